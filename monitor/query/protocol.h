@@ -1,0 +1,30 @@
+#pragma once
+// The game servers' text query protocol: request texts, the reply reader and the parsers that
+// fill the monitor's records. Pure byte processing; no sockets.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include "monitor/query/records.h"
+
+namespace monitor {
+
+inline constexpr QByteArrayView kEchoRequest = "\\echo\\Vermix";
+inline constexpr QByteArrayView kStatusRequest = "\\status\\";
+inline constexpr QByteArrayView kPlayersRequest = "\\players\\";
+
+// The value of a backslash-delimited key anywhere in reply (key written with both backslashes,
+// e.g. "\\hostname\\"), ASCII case ignored, first match wins; " " when missing or unterminated;
+// "final" for "\\final\\". A zero byte ends the value.
+QByteArray LookUpKey(QByteArrayView reply, QByteArrayView key);
+
+ServerStatus ParseStatus(QByteArrayView reply);
+void ParsePlayers(QByteArrayView reply, PlayerSlots& slots);
+bool ReplyIsFinal(QByteArrayView reply);
+void OrderPlayers(PlayerSlots& slots);
+QByteArray TeamText(QByteArrayView received);
+
+// Cuts text before its first byte below 32 or above 127.
+QByteArray CutAtNonPrintable(QByteArrayView text);
+
+}  // namespace monitor

@@ -1,0 +1,96 @@
+#pragma once
+// The query cycle: carries echo, status and players requests to one server at a time over the
+// single UDP endpoint, measures the ping, stores replies into the server table and tells its
+// owner (the main window, the scan) what to show. Driven by the endpoint's notifications and
+// the main window's shared timer, both injected.
+
+#include <QByteArray>
+#include <QString>
+
+#include "monitor/query/records.h"
+#include "platform/clock.h"
+#include "platform/udp_endpoint.h"
+
+namespace monitor {
+
+inline constexpr int kQueryTimeoutMs = 5000;
+inline constexpr int kScanQueryTimeoutMs = 2500;
+
+// What the cycle calls in its owner.
+class QueryOwner {
+public:
+    virtual void ShowEntryRow(int index) = 0;
+    virtual void ShowPlayers(int index) = 0;
+    virtual void ScanNext() = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    // A game port that is not a number: the conversion message, nothing was sent.
+    virtual void ShowConversionError(const QString& message) = 0;
+
+protected:
+    ~QueryOwner() = default;
+};
+
+struct QueryState {
+    int currentIndex = 0;
+    QByteArray address;
+    QByteArray gamePort;
+    bool pingOnly = false;
+    bool echoPending = false;
+    bool statusWanted = false;
+    bool playersWanted = false;
+    bool scanMode = false;
+    bool awaitingReply = false;
+    bool infoCapture = false;
+    qint64 sendTimeMs = 0;
+    QByteArray replyArea;      // the datagram being read (at most 2000 bytes)
+    QByteArray capturedReply;  // last datagram of an information query (2000 bytes, zero-filled)
+};
+
+class QueryCycle final : public platform::UdpEndpointListener {
+public:
+    QueryCycle(ServerTable& table, platform::UdpEndpoint& endpoint, platform::Timer& timer,
+               const platform::Clock& clock, QueryOwner& owner);
+    ~QueryCycle();
+    QueryCycle(const QueryCycle&) = delete;
+    QueryCycle& operator=(const QueryCycle&) = delete;
+
+    // The three starts: make entry `index` current, set the flags and send the first request.
+    // They return false when the game port is not a number (the owner was told).
+    bool StartFullRefresh(int index);
+    bool StartPing(int index);
+    bool StartInformation(int index);  // also empties the captured reply
+
+    bool SendQuery();
+
+    // The main window's shared timer fired while no picture-restore countdown is pending.
+    void TimerFired();
+
+    // Closes the endpoint (its closed notification runs) and clears awaiting reply.
+    void Abandon();
+
+    void SetScanMode(bool on) { m_state.scanMode = on; }
+    void ClearInfoCapture() { m_state.infoCapture = false; }
+
+    const QueryState& State() const { return m_state; }
+    const QByteArray& CapturedReply() const { return m_state.capturedReply; }
+
+    // Endpoint notifications.
+    void EndpointReady() override;
+    void EndpointDataAvailable() override;
+    void EndpointClosed() override;
+    void EndpointError(const QString& reason) override;
+
+private:
+    void StoreStatus(const ServerStatus& status);
+    void ReportFailure();
+    void MakeCurrent(int index);
+
+    ServerTable& m_table;
+    platform::UdpEndpoint& m_endpoint;
+    platform::Timer& m_timer;
+    const platform::Clock& m_clock;
+    QueryOwner& m_owner;
+    QueryState m_state;
+};
+
+}  // namespace monitor

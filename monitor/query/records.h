@@ -1,0 +1,76 @@
+#pragma once
+// The monitor's records of servers and players. Texts are the server's 8-bit bytes, never
+// decoded; every field holds at most its width (the fixed widths of the record layout), and an
+// empty field stands for the all-zero field.
+
+#include <QByteArray>
+#include <array>
+
+namespace monitor {
+
+inline constexpr int kServerCapacity = 20;
+inline constexpr int kPlayerSlots = 32;
+
+// Field widths.
+inline constexpr int kEntryNameWidth = 50;
+inline constexpr int kEntryPingWidth = 10;
+inline constexpr int kEntryPlayersWidth = 10;
+inline constexpr int kEntryMapWidth = 40;
+inline constexpr int kEntryGameTypeWidth = 40;
+inline constexpr int kEntryAddressWidth = 20;
+inline constexpr int kEntryPortWidth = 10;
+inline constexpr int kEntryPasswordWidth = 20;
+
+inline constexpr int kPlayerNameWidth = 40;
+inline constexpr int kPlayerFragsWidth = 5;
+inline constexpr int kPlayerPingWidth = 5;
+inline constexpr int kPlayerTeamWidth = 10;
+inline constexpr int kPlayerMeshWidth = 40;
+
+// One player of a players reply. A slot whose name is empty is free.
+struct PlayerRecord {
+    QByteArray name;
+    QByteArray frags;
+    QByteArray ping;
+    QByteArray team;
+    QByteArray mesh;
+
+    bool IsEmpty() const {
+        return name.isEmpty() && frags.isEmpty() && ping.isEmpty() && team.isEmpty() &&
+               mesh.isEmpty();
+    }
+    friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+};
+
+using PlayerSlots = std::array<PlayerRecord, kPlayerSlots>;
+
+// The server-level values of one status reply datagram.
+struct ServerStatus {
+    QByteArray name;      // at most 48
+    QByteArray players;   // at most 9: " " + numplayers + "/" + maxplayers
+    QByteArray map;       // at most 38
+    QByteArray gameType;  // at most 38
+    QByteArray password;  // at most 18
+    friend bool operator==(const ServerStatus&, const ServerStatus&) = default;
+};
+
+// One monitored server with its 32 player slots.
+struct ServerEntry {
+    QByteArray name;
+    QByteArray ping;
+    QByteArray players;
+    QByteArray map;
+    QByteArray gameType;
+    QByteArray address;
+    QByteArray port;
+    QByteArray password;
+    PlayerSlots slots;
+};
+
+// The 20 entries in list order and the count of filled ones.
+struct ServerTable {
+    std::array<ServerEntry, kServerCapacity> entries;
+    int count = 0;
+};
+
+}  // namespace monitor

@@ -1,0 +1,2 @@
+// vantor-query: the monitor's query cycle, headless.
+int main() { return 0; }

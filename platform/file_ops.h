@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file operations. Nothing here ever leaves half a file behind: writes and copies go
+// through a temporary file in the target's folder and a rename.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The largest file any reader of ours accepts; larger files read as unreadable.
+inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
+
+bool FileExists(const QString& path);  // a regular file (or a link to one)
+bool FolderExists(const QString& path);
+
+// The whole file, or nullopt when it is missing, unreadable or larger than maxBytes.
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
+// Creates or replaces path with data, atomically. On false *error (when given) tells why and
+// any old file is untouched.
+bool WriteWholeFile(const QString& path, QByteArrayView data, QString* error = nullptr);
+
+// Whole-file copy: 0 on success, -1 when the source cannot be opened or the target cannot be
+// made. The target is either the complete copy or unchanged.
+int CopyWholeFile(const QString& source, const QString& target);
+
+// Removes a file; false when it could not be removed (a missing file counts as removed: true).
+bool DeleteFile(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Private-profile ini access on one file: the semantics the game and both programs share.
+//
+// Contract:
+//  - Section and key names match ignoring ASCII case; blanks around a key name are ignored;
+//    the first matching section and the first matching key in it win.
+//  - A read returns the default when the file, the section or the key is missing, or when the
+//    file is larger than kMaxIniBytes. The value is the bytes after the first '=' up to the line
+//    end (CR and LF excluded), kept exactly as written.
+//  - A write replaces the value in place; else inserts "key=value" after the last key line of
+//    the section; else appends the section at the end of the file; creates the file when missing.
+//    Every other byte of the file stays as it was. New lines end in CR LF.
+//  - A write replaces the file atomically (temporary file + rename) and has reached the disk
+//    when it returns true; on false the old file is untouched.
+//  - The file is read anew on every call; nothing is cached between calls.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace platform {
+
+inline constexpr qint64 kMaxIniBytes = 16 * 1024 * 1024;
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+
+    const QString& Path() const { return m_path; }
+
+    QByteArray ReadString(QByteArrayView section, QByteArrayView key,
+                          const QByteArray& defaultValue = {}) const;
+
+    // Returns false when the file could not be written; errorText() then tells why.
+    bool WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+    // Reason of the last failed write, for the message the caller shows.
+    const QString& ErrorText() const { return m_error; }
+
+private:
+    QString m_path;
+    QString m_error;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// The program folder (the game's System folder) and the programs' relative file names.
+
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// Folder part of the executable's path, or the folder given with --system-folder. Always
+// absolute and ending in '/'.
+QString ProgramFolder(const QString& systemFolderOption = {});
+
+// folder + a relative name written as the programs write it ("..\Help\Logo.bmp"): backslashes
+// become the platform's separator. No normalisation of ".." (the folder may be a link).
+QString InFolder(const QString& folder, QStringView relativeName);
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Starting programs and opening documents, in place of the Windows shell's "Open".
+//
+// Result codes follow the shell's convention: above 32 means started, 2 means the file does
+// not exist, anything else is a failure whose reason the caller shows to the user.
+//
+//  - An http(s) address, or an existing file that is neither executable nor a Windows
+//    program, goes to the desktop's opener ("xdg-open", looked up on PATH).
+//  - An executable file is started directly, with the parameter text split into words as a
+//    Windows command line is; no shell runs in between, the working folder is inherited.
+//  - A ".exe" that is not executable here runs through "wine" when wine is on PATH.
+// Nothing is waited for: the started program runs on by itself.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+inline constexpr int kShellStarted = 42;
+inline constexpr int kShellFileNotFound = 2;
+inline constexpr int kShellNoProgram = 31;  // nothing here can open it (no wine, no opener)
+inline constexpr int kShellFailed = 0;      // the start itself failed
+
+struct ShellResult {
+    int code = kShellFailed;
+    QString reason;  // empty when started; otherwise a sentence for the user
+    bool Started() const { return code > 32; }
+};
+
+ShellResult ShellStart(const QString& file, const QString& parameters = {});
+
+// Splits a parameter text into words as a Windows command line is: blanks (space, tab)
+// separate words, double quotes group (and are removed), "" inside quotes is one quote,
+// leading and repeated blanks give no empty words.
+QStringList SplitCommandLine(const QString& parameters);
+
+}  // namespace platform

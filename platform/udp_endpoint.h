@@ -1,0 +1,48 @@
+#pragma once
+// One UDP endpoint (IPv4) on Qt's event loop with the notifications the query cycle expects.
+//
+// Contract:
+//  - Open binds a fresh socket to 0.0.0.0, port 0, aimed at address:port (not connected: every
+//    datagram sent to the local port is reported, whatever its source). The ready notification
+//    runs before Open returns, so it always comes before any datagram.
+//  - Send sends one datagram to the aimed address and port.
+//  - Receive reads the waiting datagram into area (at most capacity bytes; a longer one is cut)
+//    and returns its length and source address, or -1 when nothing could be read.
+//  - Close discards anything unread; when the endpoint was open the closed notification runs
+//    before Close returns. Closing a closed endpoint does nothing.
+//  - The error notification runs when the socket reports an error.
+
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+inline constexpr qint64 kDatagramAreaBytes = 2000;
+
+class UdpEndpointListener {
+public:
+    virtual void EndpointReady() = 0;
+    virtual void EndpointDataAvailable() = 0;
+    virtual void EndpointClosed() = 0;
+    virtual void EndpointError(const QString& reason) = 0;
+
+protected:
+    ~UdpEndpointListener() = default;
+};
+
+class UdpEndpoint {
+public:
+    virtual ~UdpEndpoint() = default;
+    virtual void SetListener(UdpEndpointListener* listener) = 0;
+    virtual void Open(const QString& address, quint16 port) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual bool Send(QByteArrayView datagram) = 0;
+    virtual qint64 Receive(char* area, qint64 capacity, QString* sourceAddress) = 0;
+    virtual void Close() = 0;
+};
+
+// The real endpoint on QUdpSocket.
+std::unique_ptr<UdpEndpoint> MakeUdpEndpoint();
+
+}  // namespace platform
