@@ -24,7 +24,9 @@ public:
 };
 
 // A repeating timer like the class library's: setting the interval of an enabled timer
-// restarts its countdown; setting the interval it already has changes nothing.
+// restarts its countdown; setting the interval it already has changes nothing; enabling an
+// enabled timer changes nothing. A new timer is disabled with an interval of 1000 ms; an
+// interval of 0 keeps it silent.
 class Timer {
 public:
     virtual ~Timer() = default;

@@ -1,0 +1,228 @@
+#include "platform/ini_file.h"
+
+#include <QFileInfo>
+#include <optional>
+#include <vector>
+
+#include "platform/file_ops.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView TrimBlanks(QByteArrayView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
+constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool SameNameIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line of the file as byte offsets: [start, contentEnd) is the text without its line end,
+// [contentEnd, end) the line end (LF, CR LF, or nothing on an unterminated last line).
+struct Line {
+    qsizetype start = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+};
+
+std::vector<Line> SplitLines(QByteArrayView data) {
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype lf = data.indexOf('\n', start);
+        Line line;
+        line.start = start;
+        line.end = lf < 0 ? data.size() : lf + 1;
+        line.contentEnd = lf < 0 ? data.size() : lf;
+        if (line.contentEnd > line.start && data[line.contentEnd - 1] == '\r') {
+            --line.contentEnd;
+        }
+        lines.push_back(line);
+        start = line.end;
+    }
+    return lines;
+}
+
+// The section name when the line is a header ("[name]", blanks around allowed).
+std::optional<QByteArrayView> HeaderName(QByteArrayView content) {
+    const QByteArrayView trimmed = TrimBlanks(content);
+    if (!trimmed.startsWith('[')) {
+        return std::nullopt;
+    }
+    qsizetype close = trimmed.indexOf(']');
+    if (close < 0) {
+        close = trimmed.size();
+    }
+    return TrimBlanks(trimmed.sliced(1, close - 1));
+}
+
+// A key line has an '=' and does not start with '[' or ';'. keyOut is the trimmed key,
+// valueStart the offset of the value within the content.
+bool SplitKeyLine(QByteArrayView content, QByteArrayView* keyOut, qsizetype* valueStart) {
+    const QByteArrayView trimmed = TrimBlanks(content);
+    if (trimmed.isEmpty() || trimmed[0] == '[' || trimmed[0] == ';') {
+        return false;
+    }
+    const qsizetype equals = content.indexOf('=');
+    if (equals < 0) {
+        return false;
+    }
+    *keyOut = TrimBlanks(content.first(equals));
+    *valueStart = equals + 1;
+    return true;
+}
+
+// Where a section and a key were found in the file.
+struct Location {
+    bool sectionFound = false;
+    qsizetype sectionHeaderLine = -1;
+    qsizetype lastKeyLine = -1;  // last key line of the section, -1 when it has none
+    qsizetype keyLine = -1;      // the first line with the key, -1 when missing
+    qsizetype valueStart = 0;    // absolute offset of the value in the data
+    qsizetype valueEnd = 0;
+};
+
+Location Find(QByteArrayView data, const std::vector<Line>& lines, QByteArrayView section,
+              QByteArrayView key) {
+    Location found;
+    const QByteArrayView wantedSection = TrimBlanks(section);
+    const QByteArrayView wantedKey = TrimBlanks(key);
+    bool inSection = false;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const QByteArrayView content =
+            data.sliced(lines[i].start, lines[i].contentEnd - lines[i].start);
+        if (const auto name = HeaderName(content)) {
+            if (inSection) {
+                break;  // the first matching section is the one that counts
+            }
+            if (SameNameIgnoringCase(*name, wantedSection)) {
+                inSection = true;
+                found.sectionFound = true;
+                found.sectionHeaderLine = i;
+            }
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        QByteArrayView lineKey;
+        qsizetype valueOffset = 0;
+        if (!SplitKeyLine(content, &lineKey, &valueOffset)) {
+            continue;
+        }
+        found.lastKeyLine = i;
+        if (found.keyLine < 0 && SameNameIgnoringCase(lineKey, wantedKey)) {
+            found.keyLine = i;
+            found.valueStart = lines[i].start + valueOffset;
+            found.valueEnd = lines[i].contentEnd;
+        }
+    }
+    return found;
+}
+
+bool HasLineBreak(QByteArrayView text) {
+    return text.contains('\r') || text.contains('\n');
+}
+
+}  // namespace
+
+QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
+                               const QByteArray& defaultValue) const {
+    const std::optional<QByteArray> data = ReadWholeFile(m_path, kMaxIniBytes);
+    if (!data) {
+        return defaultValue;
+    }
+    const std::vector<Line> lines = SplitLines(*data);
+    const Location found = Find(*data, lines, section, key);
+    if (found.keyLine < 0) {
+        return defaultValue;
+    }
+    return data->sliced(found.valueStart, found.valueEnd - found.valueStart);
+}
+
+bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    m_error.clear();
+    // A line break, or a name that cannot be read back as itself, would change the file's
+    // structure: refuse rather than write something else than was asked.
+    if (HasLineBreak(value) || HasLineBreak(key) || HasLineBreak(section) || key.contains('=') ||
+        TrimBlanks(key).isEmpty() || section.contains(']') || TrimBlanks(key).startsWith('[') ||
+        TrimBlanks(key).startsWith(';')) {
+        m_error =
+            u"Cannot write %1: the key or value cannot be stored in an ini file."_s.arg(m_path);
+        return false;
+    }
+
+    QByteArray data;
+    if (QFileInfo::exists(m_path)) {
+        std::optional<QByteArray> old = ReadWholeFile(m_path, kMaxIniBytes);
+        if (!old) {
+            m_error = u"Cannot write %1: the file cannot be read or is too large."_s.arg(m_path);
+            return false;
+        }
+        data = std::move(*old);
+    }
+
+    const std::vector<Line> lines = SplitLines(data);
+    const Location found = Find(data, lines, section, key);
+    QByteArray updated;
+    if (found.keyLine >= 0) {
+        if (QByteArrayView(data).sliced(found.valueStart, found.valueEnd - found.valueStart) ==
+                value &&
+            QFileInfo::exists(m_path)) {
+            return true;  // already there: nothing to write
+        }
+        updated = data;
+        updated.replace(found.valueStart, found.valueEnd - found.valueStart, value.toByteArray());
+    } else if (found.sectionFound) {
+        const Line& after =
+            lines[size_t(found.lastKeyLine >= 0 ? found.lastKeyLine : found.sectionHeaderLine)];
+        QByteArray insert;
+        if (after.end == after.contentEnd) {
+            insert += "\r\n";  // the line we insert after was the unterminated last line
+        }
+        insert += key.toByteArray() + '=' + value.toByteArray() + "\r\n";
+        updated = data;
+        updated.insert(after.end, insert);
+    } else {
+        updated = data;
+        if (!updated.isEmpty() && !updated.endsWith('\n')) {
+            updated += "\r\n";
+        }
+        updated += '[' + section.toByteArray() + "]\r\n" + key.toByteArray() + '=' +
+                   value.toByteArray() + "\r\n";
+    }
+    if (updated.size() > kMaxIniBytes) {
+        m_error = u"Cannot write %1: the file would be too large."_s.arg(m_path);
+        return false;
+    }
+    return WriteWholeFile(m_path, updated, &m_error);
+}
+
+}  // namespace platform

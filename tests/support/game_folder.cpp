@@ -1,0 +1,44 @@
+#include "tests/support/game_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/file_ops.h"
+
+namespace testsupport {
+
+GameFolder::GameFolder() {
+    QDir(m_dir.path()).mkpath(QStringLiteral("System"));
+}
+
+QString GameFolder::Root() const {
+    return m_dir.path() + u'/';
+}
+
+QString GameFolder::System() const {
+    return Root() + QStringLiteral("System/");
+}
+
+QString GameFolder::Path(const QString& relativeToSystem) const {
+    QString relative = relativeToSystem;
+    relative.replace(u'\\', u'/');
+    return System() + relative;
+}
+
+bool GameFolder::Write(const QString& relativeToSystem, const QByteArray& bytes) {
+    const QString path = QDir::cleanPath(Path(relativeToSystem));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    return platform::WriteWholeFile(path, bytes);
+}
+
+QByteArray GameFolder::Read(const QString& relativeToSystem) const {
+    return platform::ReadWholeFile(Path(relativeToSystem)).value_or(QByteArray());
+}
+
+bool GameFolder::Exists(const QString& relativeToSystem) const {
+    return QFileInfo::exists(Path(relativeToSystem));
+}
+
+}  // namespace testsupport

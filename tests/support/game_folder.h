@@ -1,0 +1,27 @@
+#pragma once
+// A temporary game folder for tests: <root>/System/ is the program folder; sibling folders
+// ("../Help", "../KV_Maps", ...) are created when a file is written into them.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class GameFolder {
+public:
+    GameFolder();  // root holds an empty System/
+
+    QString Root() const;    // ends in '/'
+    QString System() const;  // <root>/System/ (ends in '/')
+    // A name relative to System/, written either way: "..\\Help\\Logo.bmp" or "../Help/Logo.bmp".
+    QString Path(const QString& relativeToSystem) const;
+    bool Write(const QString& relativeToSystem, const QByteArray& bytes);  // makes parent folders
+    QByteArray Read(const QString& relativeToSystem) const;                // empty when missing
+    bool Exists(const QString& relativeToSystem) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,83 @@
+#include "tests/support/recording_program.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include "platform/file_ops.h"
+
+namespace testsupport {
+
+namespace {
+
+// Record format in path.runs: each argument as 'A' + bytes + NUL, each run closed by "E" NUL.
+// Arguments cannot hold NUL, so the format is exact for any other byte.
+QString RunsPath(const QString& path) {
+    return path + QStringLiteral(".runs");
+}
+
+QByteArray ShellQuoted(const QString& text) {
+    QByteArray quoted = text.toLocal8Bit();
+    quoted.replace('\'', "'\\''");
+    return '\'' + quoted + '\'';
+}
+
+}  // namespace
+
+void WriteRecordingProgram(const QString& path) {
+    const QByteArray runs = ShellQuoted(RunsPath(path));
+    // Build the record in a private file, then append it with one cat, so a reader never sees
+    // half a record.
+    const QByteArray script =
+        "#!/bin/sh\n"
+        "runs=" +
+        runs +
+        "\n"
+        "tmp=$(mktemp \"$runs.XXXXXX\") || exit 1\n"
+        "for arg in \"$@\"; do printf 'A%s\\0' \"$arg\" >>\"$tmp\"; done\n"
+        "printf 'E\\0' >>\"$tmp\"\n"
+        "cat \"$tmp\" >>\"$runs\"\n"
+        "rm -f \"$tmp\"\n";
+    platform::WriteWholeFile(path, script);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+}
+
+QList<QStringList> RecordedRuns(const QString& path) {
+    QList<QStringList> runs;
+    const QByteArray data = platform::ReadWholeFile(RunsPath(path)).value_or(QByteArray());
+    QStringList current;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype end = data.indexOf('\0', start);
+        if (end < 0) {
+            break;  // an unfinished token: not a whole record yet
+        }
+        const QByteArray token = data.mid(start, end - start);
+        if (token.startsWith('A')) {
+            current.append(QString::fromLocal8Bit(token.mid(1)));
+        } else if (token == "E") {
+            runs.append(current);
+            current.clear();
+        }
+        start = end + 1;
+    }
+    return runs;
+}
+
+bool WaitForRuns(const QString& path, int count, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (RecordedRuns(path).size() < count) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+// Stand-in programs for tests that record how they were started, so a test can check the exact
+// argument list a program received.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Writes an executable /bin/sh script (mode 0755) at path that appends one record of its
+// argument list to path + ".runs" each time it runs. Records are appended whole.
+void WriteRecordingProgram(const QString& path);
+
+// Every run's exact argument list, in order (empty when it never ran).
+QList<QStringList> RecordedRuns(const QString& path);
+
+// Waits (processing events) until at least count runs are recorded, at most timeoutMs.
+bool WaitForRuns(const QString& path, int count, int timeoutMs = 5000);
+
+}  // namespace testsupport

@@ -1,0 +1,35 @@
+#pragma once
+// A Prompter for tests: keeps every box and beep in order and answers confirmations as scripted.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/prompter.h"
+
+namespace testsupport {
+
+class RecordingPrompter final : public platform::Prompter {
+public:
+    struct Shown {
+        bool isConfirm = false;
+        QString caption;
+        QString text;
+        platform::PromptIcon icon = platform::PromptIcon::None;
+    };
+
+    QList<Shown> shown;  // every box, in order
+    int beeps = 0;
+    QStringList events;          // "beep", "message", "confirm" in order of occurrence
+    QList<bool> confirmAnswers;  // answers for Confirm, taken from the front; true (OK) when empty
+
+    void Message(const QString& caption, const QString& text,
+                 platform::PromptIcon icon = platform::PromptIcon::None) override;
+    bool Confirm(const QString& caption, const QString& text,
+                 platform::PromptIcon icon = platform::PromptIcon::None) override;
+    void Beep() override;
+
+    QStringList Texts() const;  // the texts of `shown`, in order
+};
+
+}  // namespace testsupport
