@@ -1,0 +1,97 @@
+#include "launcher/config/configuration.h"
+
+#include <utility>
+
+#include "launcher/config/ini_sync.h"
+#include "launcher/config/profile.h"
+#include "launcher/config/templates.h"
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr char kMusicVolumeKey[] = "MusicVolume";
+constexpr char kMusicVolume[] = "160";
+constexpr char kGenericAudioSection[] = "Audio.GenericAudioSubsystem";
+constexpr char kGalaxyAudioSection[] = "Galaxy.GalaxyAudioSubsystem";
+
+}  // namespace
+
+Configuration::Configuration(QString launcherFolder, platform::Prompter& prompter,
+                             LauncherSettings settings)
+    : m_folder(std::move(launcherFolder)), m_prompter(prompter), m_settings(std::move(settings)) {}
+
+void Configuration::PatchGamePaths() {
+    launcher::PatchGamePaths(m_folder);
+}
+
+bool Configuration::CreateGameConfiguration() {
+    const QString gameIni = platform::InFolder(m_folder, QString::fromLatin1(kGameIniFileName));
+    if (!platform::FileExists(gameIni)) {
+        m_prompter.Beep();
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle),
+                           QString::fromLatin1(kGameIniNotFoundText));
+        return false;
+    }
+    // A game ini that cannot be read (or is far too large) has no sections to give.
+    const QByteArray driverSections = DriverSections(
+        platform::ReadWholeFile(gameIni, platform::kMaxIniBytes).value_or(QByteArray()));
+
+    // Composed whole and written once: a failed write leaves no file that the next check
+    // would take for a finished one.
+    const std::optional<QByteArray> content =
+        WithIniWrites(GameConfigTemplate(m_settings) + driverSections,
+                      {{kGenericAudioSection, kMusicVolumeKey, kMusicVolume},
+                       {kGalaxyAudioSection, kMusicVolumeKey, kMusicVolume}});
+    const QString target = platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName));
+    if (!content || !platform::WriteWholeFile(target, *content)) {
+        m_prompter.Beep();
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle),
+                           QString::fromLatin1(kGameConfigCreationErrorText));
+        return false;
+    }
+    return true;
+}
+
+QString Configuration::PrepareUserConfiguration() {
+    return launcher::PrepareUserConfiguration(m_folder);
+}
+
+bool Configuration::CheckConfiguration(const std::function<void()>& showInitialising) {
+    bool created = false;
+    if (!platform::FileExists(
+            platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName)))) {
+        if (!CreateGameConfiguration()) {
+            return false;
+        }
+        created = true;
+    }
+    const QString serverUserConfig =
+        platform::InFolder(m_folder, QString::fromLatin1(kServerUserConfigFileName));
+    if (!platform::FileExists(serverUserConfig)) {
+        if (!platform::WriteWholeFile(serverUserConfig, UserConfigTemplate())) {
+            return false;
+        }
+        created = true;
+    }
+    if (created) {
+        m_prompter.Beep();
+        if (showInitialising) {
+            showInitialising();
+        }
+    }
+    return true;
+}
+
+bool Configuration::FirstRunCheck() {
+    return launcher::FirstRunCheck(m_folder);
+}
+
+bool Configuration::CreateProfile() {
+    return launcher::CreateProfile(m_folder);
+}
+
+}  // namespace launcher

@@ -1,0 +1,54 @@
+#pragma once
+// The launcher's configuration guards: the configuration check that writes missing
+// configuration files before any program start, the game configuration creator, the user
+// configuration preparer, and the first-run check and profile creator.
+
+#include <QString>
+#include <functional>
+
+#include "launcher/config/launcher_settings.h"
+#include "platform/prompter.h"
+
+namespace launcher {
+
+inline constexpr char kConfigWarningText[] =
+    "Warning!!\nOne or more of your Config files\nare corrupted. - Cannot continue!";
+inline constexpr char kApplicationTitle[] = "Halcyra";
+inline constexpr char kGameConfigFileName[] = "Halcyra.ini";
+inline constexpr char kServerUserConfigFileName[] = "HalcyraCfg.ini";
+inline constexpr char kGameIniNotFoundText[] = "UnrealTournament.ini\n\nFile not Found!\n";
+inline constexpr char kGameConfigCreationErrorText[] = "Halcyra.ini\n\nFile creation error!\n";
+
+class Configuration {
+public:
+    Configuration(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings);
+
+    // Adds the mod's package paths to "UnrealTournament.ini", once.
+    void PatchGamePaths();
+
+    // Writes "Halcyra.ini" from its template plus the driver sections of
+    // "UnrealTournament.ini" and the music volume, whole or not at all. Failures are told
+    // through the prompter (beep, then the message with the caption "Halcyra").
+    bool CreateGameConfiguration();
+
+    // Makes "KVUser.ini" when missing; returns " UserIni=KVUser.ini" or "".
+    QString PrepareUserConfiguration();
+
+    // Writes whichever of "Halcyra.ini" and "HalcyraCfg.ini" is missing. When it wrote any:
+    // Beep(), then showInitialising() (the caller shows the initialising form modally). False
+    // when a missing file could not be made; the caller then shows kConfigWarningText.
+    bool CheckConfiguration(const std::function<void()>& showInitialising);
+
+    // The profile exists and Firstrun == "Beta52" exactly; else it is deleted and false.
+    bool FirstRunCheck();
+
+    // Writes "Halcyra.1st" from its template when missing; true when it wrote it.
+    bool CreateProfile();
+
+private:
+    QString m_folder;
+    platform::Prompter& m_prompter;
+    LauncherSettings m_settings;
+};
+
+}  // namespace launcher

@@ -1,0 +1,188 @@
+#include "launcher/config/ini_sync.h"
+
+#include <QTemporaryDir>
+#include <array>
+
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace launcher {
+
+namespace {
+
+constexpr QByteArrayView kPatchMarker = "Paths=../KV_Maps/*.unr";
+constexpr QByteArrayView kPatchAnchor = "[Engine.GameEngine]";
+// LF only, as the game's own tools write these lines.
+constexpr QByteArrayView kPatchBlock =
+    "Paths=../KV_System/*.u\n"
+    "Paths=../KV_Maps/*.unr\n"
+    "Paths=../KV_Textures/*.utx\n"
+    "Paths=../KV_Sounds/*.uax\n"
+    "Paths=../KV_Music/*.umx\n";
+// How far before the anchor the insertion point is looked for.
+constexpr qsizetype kAnchorLookBackBytes = 10;
+
+constexpr std::array<QByteArrayView, 11> kDriverSectionPrefixes = {
+    "[Engine.En", "[WinDrv.Wi", "[XDrv.XCli", "[Audio.Gen", "[Galaxy.Ga", "[SoftDrv.S",
+    "[GlideDrv.", "[MetalDrv.", "[OpenGLDrv", "[D3DDrv.D3", "[SglDrv.Sg"};
+
+constexpr QByteArrayView kPlayerPawnSection = "Engine.PlayerPawn";
+constexpr std::array<QByteArrayView, 17> kWeaponPriority = {
+    "Firstling",   "Greyfinch", "Mawcaster", "ZR_Pulsar", "Slingcoil", "Burstline",
+    "Chattermill", "Clampjaw",  "Hookviper", "None",      "None",      "None",
+    "None",        "None",      "None",      "None",      "None"};
+
+constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool MatchesAt(QByteArrayView data, qsizetype pos, QByteArrayView text) {
+    if (pos < 0 || data.size() - pos < text.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (AsciiLower(data[pos + i]) != AsciiLower(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+qsizetype IndexOfIgnoringCase(QByteArrayView data, QByteArrayView text, qsizetype from = 0) {
+    for (qsizetype pos = from; pos + text.size() <= data.size(); ++pos) {
+        if (MatchesAt(data, pos, text)) {
+            return pos;
+        }
+    }
+    return -1;
+}
+
+constexpr bool IsPrintable(unsigned char byte) {
+    return byte >= 32 && byte <= 127;
+}
+
+}  // namespace
+
+std::optional<SectionSpan> FindSection(QByteArrayView ini, QByteArrayView prefix) {
+    const qsizetype start = IndexOfIgnoringCase(ini, prefix);
+    if (start < 0) {
+        return std::nullopt;
+    }
+    // A header with a digit after its "[" is an array value in brackets, not a new section.
+    for (qsizetype pos = start + 3; pos + 1 < ini.size(); ++pos) {
+        if (ini[pos] == '[' && static_cast<unsigned char>(ini[pos + 1]) >= 65 &&
+            static_cast<unsigned char>(ini[pos + 1]) <= 127) {
+            return SectionSpan{start, pos - start};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> PatchedGamePaths(QByteArrayView ini) {
+    // The marker anywhere means the paths are in, wherever a hand or another tool put them.
+    if (IndexOfIgnoringCase(ini, kPatchMarker) >= 0) {
+        return std::nullopt;
+    }
+    const qsizetype anchor = IndexOfIgnoringCase(ini, kPatchAnchor);
+    if (anchor < 0) {
+        return std::nullopt;
+    }
+    // The block goes right after the first line-end byte in the few bytes before the anchor.
+    qsizetype insertAt = std::max<qsizetype>(0, anchor - kAnchorLookBackBytes);
+    while (insertAt < anchor && IsPrintable(static_cast<unsigned char>(ini[insertAt]))) {
+        ++insertAt;
+    }
+    if (insertAt < anchor) {
+        ++insertAt;  // past the byte that ended the walk
+    } else if (anchor > 0) {
+        return std::nullopt;  // the anchor text is inside a line: not a header to patch
+    }
+    QByteArray patched;
+    patched.reserve(ini.size() + kPatchBlock.size());
+    patched.append(ini.first(insertAt));
+    patched.append(kPatchBlock);
+    patched.append(ini.sliced(insertAt));
+    return patched;
+}
+
+QByteArray DriverSections(QByteArrayView ini) {
+    QByteArray sections;
+    for (QByteArrayView prefix : kDriverSectionPrefixes) {
+        if (const std::optional<SectionSpan> span = FindSection(ini, prefix)) {
+            sections.append(ini.sliced(span->start, span->length));
+        }
+    }
+    return sections;
+}
+
+void PatchGamePaths(const QString& launcherFolder) {
+    const QString path = platform::InFolder(launcherFolder, QString::fromLatin1(kGameIniFileName));
+    if (!platform::FileExists(path)) {
+        return;
+    }
+    const std::optional<QByteArray> ini = platform::ReadWholeFile(path, platform::kMaxIniBytes);
+    if (!ini) {
+        return;
+    }
+    if (const std::optional<QByteArray> patched = PatchedGamePaths(*ini)) {
+        // A failed write leaves the old file as it was; the next launch tries again.
+        platform::WriteWholeFile(path, *patched);
+    }
+}
+
+std::optional<QByteArray> WithIniWrites(const QByteArray& content,
+                                        const std::vector<IniWrite>& writes) {
+    // The ini rules live in the platform's IniFile, which works on files: apply them to a
+    // scratch copy so the real target is written once, whole.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        return std::nullopt;
+    }
+    const QString path = scratch.filePath(u"scratch.ini"_s);
+    if (!platform::WriteWholeFile(path, content)) {
+        return std::nullopt;
+    }
+    platform::IniFile ini(path);
+    for (const IniWrite& write : writes) {
+        if (!ini.WriteString(write.section, write.key, write.value)) {
+            return std::nullopt;
+        }
+    }
+    return platform::ReadWholeFile(path, platform::kMaxIniBytes);
+}
+
+QString PrepareUserConfiguration(const QString& launcherFolder) {
+    const QString option = QString::fromLatin1(kUserIniOption);
+    const QString target =
+        platform::InFolder(launcherFolder, QString::fromLatin1(kModUserIniFileName));
+    if (platform::FileExists(target)) {
+        return option;
+    }
+    const QString source =
+        platform::InFolder(launcherFolder, QString::fromLatin1(kGameUserIniFileName));
+    if (!platform::FileExists(source)) {
+        return {};
+    }
+    // A User.ini that cannot be read gives no KVUser.ini at all, rather than one holding only
+    // the weapon list.
+    const std::optional<QByteArray> user = platform::ReadWholeFile(source, platform::kMaxIniBytes);
+    if (!user) {
+        return {};
+    }
+    std::vector<IniWrite> weaponList;
+    for (size_t i = 0; i < kWeaponPriority.size(); ++i) {
+        weaponList.push_back({kPlayerPawnSection.toByteArray(),
+                              "WeaponPriority[" + QByteArray::number(qulonglong(i)) + ']',
+                              kWeaponPriority[i].toByteArray()});
+    }
+    const std::optional<QByteArray> made = WithIniWrites(*user, weaponList);
+    if (!made || !platform::WriteWholeFile(target, *made)) {
+        return {};
+    }
+    return option;
+}
+
+}  // namespace launcher

@@ -1,0 +1,54 @@
+#pragma once
+// Keeping the mod's ini files together with the game's own: the package-path patch of
+// "UnrealTournament.ini", the section finder and the driver-section copy, and the making of
+// "KVUser.ini" from "User.ini" with the mod's weapon list.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace launcher {
+
+inline constexpr char kGameIniFileName[] = "UnrealTournament.ini";
+inline constexpr char kGameUserIniFileName[] = "User.ini";
+inline constexpr char kModUserIniFileName[] = "KVUser.ini";
+inline constexpr char kUserIniOption[] = " UserIni=KVUser.ini";
+
+// A section of the game ini: the header line, its keys and blank lines up to the next header.
+struct SectionSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The section whose header starts with prefix (ASCII case ignored), up to the next "[" that is
+// followed by a byte of 65 or above; a section with no header after it is not found.
+std::optional<SectionSpan> FindSection(QByteArrayView ini, QByteArrayView prefix);
+
+// The game ini with the mod's five package paths inserted before "[Engine.GameEngine]", or
+// nullopt when nothing is to change: the marker line is present anywhere, there is no anchor,
+// or the anchor does not start a line.
+std::optional<QByteArray> PatchedGamePaths(QByteArrayView ini);
+
+// The driver sections of the game ini, in copy order, each whole.
+QByteArray DriverSections(QByteArrayView ini);
+
+// The whole-file operations on the launcher folder.
+void PatchGamePaths(const QString& launcherFolder);
+
+// Applies the ini writes to the bytes of a file as the ini access does on disk; nullopt when
+// the scratch space for that could not be used.
+struct IniWrite {
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+std::optional<QByteArray> WithIniWrites(const QByteArray& content,
+                                        const std::vector<IniWrite>& writes);
+
+// Makes "KVUser.ini" from "User.ini" with the weapon list when it is missing; returns the
+// user-ini option: " UserIni=KVUser.ini" when "KVUser.ini" exists afterwards, else "".
+QString PrepareUserConfiguration(const QString& launcherFolder);
+
+}  // namespace launcher

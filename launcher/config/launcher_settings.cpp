@@ -1,0 +1,73 @@
+#include "launcher/config/launcher_settings.h"
+
+#include <QFile>
+#include <vector>
+
+#include "launcher/config/ini_sync.h"
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+}  // namespace
+
+QString MakeInstallationPassword(QRandomGenerator& random) {
+    QString password;
+    for (int i = 0; i < kWebAdminPasswordLength; ++i) {
+        password.append(QChar(u'a' + char16_t(random.bounded(26))));
+    }
+    return password;
+}
+
+LauncherSettings LoadLauncherSettings(const QString& launcherFolder) {
+    return LoadLauncherSettings(launcherFolder, *QRandomGenerator::system());
+}
+
+LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGenerator& random) {
+    const QString path =
+        platform::InFolder(launcherFolder, QString::fromLatin1(kLauncherSettingsFileName));
+    const platform::IniFile ini(path);
+    std::vector<IniWrite> missing;
+    // An empty value is as good as none: an empty password would open the web admin to all.
+    auto read = [&](const char* key, const QString& fallback) {
+        const QByteArray stored = ini.ReadString(kLauncherSettingsSection, key);
+        if (!stored.isEmpty()) {
+            return QString::fromLatin1(stored);
+        }
+        missing.push_back(
+            {QByteArray(kLauncherSettingsSection), QByteArray(key), fallback.toLatin1()});
+        return fallback;
+    };
+    LauncherSettings settings;
+    settings.webAdminUser = read(kWebAdminUserKey, QString::fromLatin1(kDefaultWebAdminUser));
+    settings.webAdminPassword = read(kWebAdminPasswordKey, MakeInstallationPassword(random));
+    settings.websiteAddress = read(kWebsiteKey, QString::fromLatin1(kDefaultWebsiteAddress));
+    settings.makersName = read(kMakersKey, QString::fromLatin1(kDefaultMakersName));
+    if (missing.empty()) {
+        return settings;
+    }
+
+    QByteArray content;
+    if (platform::FileExists(path)) {
+        const std::optional<QByteArray> old = platform::ReadWholeFile(path, platform::kMaxIniBytes);
+        if (!old) {
+            return settings;  // unreadable: keep it as it is and use the values for this run
+        }
+        content = *old;
+    } else if (!platform::WriteWholeFile(path, QByteArrayView())) {
+        return settings;  // the folder cannot be written
+    }
+    // Restrict the file before the password goes in; rewrites keep the file's permissions.
+    QFile::setPermissions(path, kOwnerOnly);
+    if (const std::optional<QByteArray> updated = WithIniWrites(content, missing)) {
+        platform::WriteWholeFile(path, *updated);
+    }
+    return settings;
+}
+
+}  // namespace launcher

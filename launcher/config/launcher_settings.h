@@ -1,0 +1,38 @@
+#pragma once
+// The launcher's own settings file "HalcyraLauncher.ini" in the launcher folder: the dedicated
+// server's web-admin login, the mod's web site and the makers' name.
+
+#include <QRandomGenerator>
+#include <QString>
+
+namespace launcher {
+
+inline constexpr char kLauncherSettingsFileName[] = "HalcyraLauncher.ini";
+inline constexpr char kLauncherSettingsSection[] = "Launcher";
+inline constexpr char kWebAdminUserKey[] = "WebAdminUser";
+inline constexpr char kWebAdminPasswordKey[] = "WebAdminPassword";
+inline constexpr char kWebsiteKey[] = "Website";
+inline constexpr char kMakersKey[] = "Makers";
+
+inline constexpr char kDefaultWebAdminUser[] = "admin";
+inline constexpr char kDefaultWebsiteAddress[] = "https://www.kestrava-mod.net/";
+inline constexpr char kDefaultMakersName[] = "The Kestrava Team";
+inline constexpr int kWebAdminPasswordLength = 5;
+
+struct LauncherSettings {
+    QString webAdminUser;
+    QString webAdminPassword;
+    QString websiteAddress;
+    QString makersName;
+};
+
+// A web-admin password for one installation: five random lower-case letters.
+QString MakeInstallationPassword(QRandomGenerator& random);
+
+// Reads the settings; missing or empty values get their defaults and are stored (the password
+// is made for this installation, never built in). The file is kept readable by its owner only,
+// since it holds a password. A folder that cannot be written still gives usable values.
+LauncherSettings LoadLauncherSettings(const QString& launcherFolder);
+LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGenerator& random);
+
+}  // namespace launcher

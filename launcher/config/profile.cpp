@@ -1,0 +1,42 @@
+#include "launcher/config/profile.h"
+
+#include "launcher/config/templates.h"
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+namespace launcher {
+
+namespace {
+
+QString ProfilePath(const QString& launcherFolder) {
+    return platform::InFolder(launcherFolder, QString::fromLatin1(kProfileFileName));
+}
+
+}  // namespace
+
+bool FirstRunCheck(const QString& launcherFolder) {
+    const QString path = ProfilePath(launcherFolder);
+    if (!platform::FileExists(path)) {
+        return false;
+    }
+    const QByteArray marker =
+        platform::IniFile(path).ReadString(kProfileSection, kFirstrunKey, QByteArray());
+    if (marker == QByteArrayView(kFirstrunMarker)) {
+        return true;
+    }
+    // A profile of another release: its choices do not fit this one, so it goes. When it
+    // cannot be removed it stays, and the check keeps failing.
+    platform::DeleteFile(path);
+    return false;
+}
+
+bool CreateProfile(const QString& launcherFolder) {
+    const QString path = ProfilePath(launcherFolder);
+    if (platform::FileExists(path)) {
+        return false;
+    }
+    return platform::WriteWholeFile(path, ProfileTemplate());
+}
+
+}  // namespace launcher
