@@ -1,0 +1,124 @@
+#include "platform/shell_start.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+bool IsWebAddress(const QString& file) {
+    return file.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
+           file.startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
+// Starts program with arguments and waits for nothing; the working folder is ours.
+ShellResult StartDetached(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!process.startDetached()) {
+        return {kShellFailed, u"Cannot start %1: %2"_s.arg(program, process.errorString())};
+    }
+    return {kShellStarted, QString()};
+}
+
+ShellResult OpenWithDesktop(const QString& target) {
+    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (opener.isEmpty()) {
+        return {
+            kShellNoProgram,
+            u"Cannot open %1: no program to open it was found (xdg-open is needed)."_s.arg(target)};
+    }
+    return StartDetached(opener, {target});
+}
+
+}  // namespace
+
+ShellResult ShellStart(const QString& file, const QString& parameters) {
+    if (IsWebAddress(file)) {
+        return OpenWithDesktop(file);
+    }
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists()) {
+        return {kShellFileNotFound, u"The file %1 was not found."_s.arg(file)};
+    }
+    if (info.isFile() && info.isExecutable()) {
+        return StartDetached(info.absoluteFilePath(), SplitCommandLine(parameters));
+    }
+    if (info.isFile() && info.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0) {
+        const QString wine = QStandardPaths::findExecutable(u"wine"_s);
+        if (wine.isEmpty()) {
+            return {kShellNoProgram,
+                    u"Cannot start %1: wine is needed to run Windows programs."_s.arg(file)};
+        }
+        QStringList arguments{info.absoluteFilePath()};
+        arguments += SplitCommandLine(parameters);
+        return StartDetached(wine, arguments);
+    }
+    return OpenWithDesktop(info.absoluteFilePath());
+}
+
+QStringList SplitCommandLine(const QString& parameters) {
+    QStringList words;
+    QString word;
+    bool inWord = false;  // a word has begun (quotes alone make an empty word)
+    bool inQuotes = false;
+    const qsizetype size = parameters.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = parameters[i];
+        if (c == u'\\') {
+            qsizetype backslashes = 0;
+            while (i < size && parameters[i] == u'\\') {
+                ++backslashes;
+                ++i;
+            }
+            inWord = true;
+            if (i < size && parameters[i] == u'"') {
+                // 2n backslashes before a quote: n backslashes, the quote groups;
+                // 2n+1: n backslashes and a literal quote.
+                word += QString(backslashes / 2, u'\\');
+                if (backslashes % 2 == 1) {
+                    word += u'"';
+                    ++i;
+                }
+            } else {
+                word += QString(backslashes, u'\\');
+            }
+            continue;
+        }
+        if (c == u'"') {
+            inWord = true;
+            if (inQuotes && i + 1 < size && parameters[i + 1] == u'"') {
+                word += u'"';  // "" inside quotes is one quote
+                i += 2;
+                continue;
+            }
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        if (!inQuotes && (c == u' ' || c == u'\t')) {
+            if (inWord) {
+                words.append(word);
+                word.clear();
+                inWord = false;
+            }
+            ++i;
+            continue;
+        }
+        word += c;
+        inWord = true;
+        ++i;
+    }
+    if (inWord) {
+        words.append(word);
+    }
+    return words;
+}
+
+}  // namespace platform
