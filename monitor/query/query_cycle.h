@@ -48,6 +48,7 @@ struct QueryState {
 
 class QueryCycle final : public platform::UdpEndpointListener {
 public:
+    // Every service must outlive the cycle; the cycle becomes the endpoint's listener.
     QueryCycle(ServerTable& table, platform::UdpEndpoint& endpoint, platform::Timer& timer,
                const platform::Clock& clock, QueryOwner& owner);
     ~QueryCycle();
@@ -55,7 +56,8 @@ public:
     QueryCycle& operator=(const QueryCycle&) = delete;
 
     // The three starts: make entry `index` current, set the flags and send the first request.
-    // They return false when the game port is not a number (the owner was told).
+    // They return false when the game port is not a number (the owner was told) or the index
+    // lies outside the table. A full refresh also empties the entry's player slots.
     bool StartFullRefresh(int index);
     bool StartPing(int index);
     bool StartInformation(int index);  // also empties the captured reply
@@ -69,6 +71,10 @@ public:
     void Abandon();
 
     void SetScanMode(bool on) { m_state.scanMode = on; }
+
+    // Headless tools may wait a different time for a reply; 0 restores the fixed time-outs
+    // (kQueryTimeoutMs, kScanQueryTimeoutMs in a scan).
+    void SetTimeoutOverrideMs(int timeoutMs) { m_timeoutOverrideMs = timeoutMs; }
     void ClearInfoCapture() { m_state.infoCapture = false; }
 
     const QueryState& State() const { return m_state; }
@@ -91,6 +97,7 @@ private:
     const platform::Clock& m_clock;
     QueryOwner& m_owner;
     QueryState m_state;
+    int m_timeoutOverrideMs = 0;
 };
 
 }  // namespace monitor

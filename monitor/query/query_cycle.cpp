@@ -1,0 +1,252 @@
+#include "monitor/query/query_cycle.h"
+
+#include <algorithm>
+
+#include "monitor/query/protocol.h"
+#include "platform/conversions.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+constexpr QByteArrayView kNoAnswerPing = "9999";
+constexpr int kStoredAddressCut = 16;
+constexpr int kStoredPortCut = 5;
+constexpr int kHighestPort = 65535;
+
+QByteArray CutTo(const QByteArray& text, int width) {
+    return text.first(std::min<qsizetype>(text.size(), width));
+}
+
+}  // namespace
+
+QueryCycle::QueryCycle(ServerTable& table, platform::UdpEndpoint& endpoint, platform::Timer& timer,
+                       const platform::Clock& clock, QueryOwner& owner)
+    : m_table(table), m_endpoint(endpoint), m_timer(timer), m_clock(clock), m_owner(owner) {
+    m_state.capturedReply = QByteArray(platform::kDatagramAreaBytes, '\0');
+    m_endpoint.SetListener(this);
+}
+
+QueryCycle::~QueryCycle() {
+    // The endpoint may hold a datagram for us; nothing may call back once we are gone.
+    m_endpoint.SetListener(nullptr);
+    m_endpoint.Close();
+}
+
+void QueryCycle::MakeCurrent(int index) {
+    m_state.currentIndex = index;
+    const ServerEntry& entry = m_table.entries[size_t(index)];
+    m_state.address = entry.address;
+    m_state.gamePort = entry.port;
+}
+
+bool QueryCycle::StartFullRefresh(int index) {
+    if (index < 0 || index >= kServerCapacity) {
+        return false;
+    }
+    MakeCurrent(index);
+    m_state.pingOnly = false;
+    m_state.echoPending = true;
+    m_state.statusWanted = true;
+    m_state.playersWanted = true;
+    m_state.infoCapture = false;
+    m_state.awaitingReply = false;
+    // Players of an earlier refresh must not survive into this one.
+    m_table.entries[size_t(index)].slots = PlayerSlots{};
+    return SendQuery();
+}
+
+bool QueryCycle::StartPing(int index) {
+    if (index < 0 || index >= kServerCapacity) {
+        return false;
+    }
+    MakeCurrent(index);
+    m_state.scanMode = false;
+    m_state.pingOnly = true;
+    m_state.echoPending = false;
+    m_state.statusWanted = false;
+    m_state.playersWanted = false;
+    m_state.infoCapture = false;
+    m_state.awaitingReply = false;
+    return SendQuery();
+}
+
+bool QueryCycle::StartInformation(int index) {
+    if (index < 0 || index >= kServerCapacity) {
+        return false;
+    }
+    MakeCurrent(index);
+    m_state.scanMode = false;
+    m_state.pingOnly = false;
+    m_state.echoPending = false;
+    m_state.statusWanted = true;
+    m_state.playersWanted = false;
+    m_state.infoCapture = true;
+    m_state.awaitingReply = false;
+    m_state.capturedReply.fill('\0', platform::kDatagramAreaBytes);
+    return SendQuery();
+}
+
+bool QueryCycle::SendQuery() {
+    m_endpoint.Close();
+    m_state.awaitingReply = false;
+    m_owner.SetStatusText(QString());
+
+    const std::optional<int> gamePort = platform::StrToInt(QByteArrayView(m_state.gamePort));
+    if (!gamePort) {
+        m_owner.ShowConversionError(
+            platform::NotAnIntegerMessage(QString::fromLatin1(m_state.gamePort)));
+        return false;
+    }
+    // A port the network cannot carry would wrap around to some other port; report it as a
+    // server that cannot be reached instead.
+    const qint64 queryPort = qint64(*gamePort) + 1;
+    if (queryPort < 1 || queryPort > kHighestPort) {
+        ReportFailure();
+        return true;
+    }
+
+    m_endpoint.Open(QString::fromLatin1(m_state.address), quint16(queryPort));
+    if (m_state.echoPending || m_state.pingOnly) {
+        m_table.entries[size_t(m_state.currentIndex)].ping = kNoAnswerPing.toByteArray();
+        m_state.sendTimeMs = m_clock.NowMs();
+        m_endpoint.Send(kEchoRequest);
+    } else {
+        m_owner.SetStatusText(u"Connecting to Server "_s + QString::fromLatin1(m_state.address));
+        m_endpoint.Send(m_state.statusWanted ? kStatusRequest : kPlayersRequest);
+    }
+    return true;
+}
+
+void QueryCycle::EndpointReady() {
+    m_state.awaitingReply = true;
+    const int timeoutMs = m_timeoutOverrideMs > 0
+                              ? m_timeoutOverrideMs
+                              : (m_state.scanMode ? kScanQueryTimeoutMs : kQueryTimeoutMs);
+    // Every request restarts the countdown, even when the timer already runs at this interval.
+    m_timer.SetEnabled(false);
+    m_timer.SetInterval(timeoutMs);
+    m_timer.SetEnabled(true);
+}
+
+void QueryCycle::EndpointDataAvailable() {
+    m_state.awaitingReply = false;
+
+    if (m_state.echoPending || m_state.pingOnly) {
+        m_state.echoPending = false;
+        const qint64 elapsedMs = m_clock.NowMs() - m_state.sendTimeMs;
+        // Any notification counts as the echo reply; closing discards the datagram unread.
+        m_endpoint.Close();
+        ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
+        entry.ping = CutTo(QByteArray::number(elapsedMs), kEntryPingWidth);
+        if (m_state.pingOnly) {
+            m_state.pingOnly = false;
+            m_state.statusWanted = false;
+            m_state.playersWanted = false;
+            m_owner.ShowEntryRow(m_state.currentIndex);
+        } else if (m_state.statusWanted) {
+            SendQuery();
+        }
+        return;
+    }
+
+    m_state.replyArea.fill('\0', platform::kDatagramAreaBytes);
+    m_owner.SetStatusText(u"Connected to "_s + QString::fromLatin1(m_state.address));
+    QString source;
+    const qint64 length =
+        m_endpoint.Receive(m_state.replyArea.data(), platform::kDatagramAreaBytes, &source);
+    if (length < 0) {
+        return;
+    }
+    if (source != QString::fromLatin1(m_state.address)) {
+        return;
+    }
+    if (m_state.infoCapture) {
+        m_state.capturedReply = m_state.replyArea;
+    }
+    const QByteArrayView reply =
+        QByteArrayView(m_state.replyArea).first(std::min(length, platform::kDatagramAreaBytes));
+
+    if (m_state.statusWanted) {
+        m_state.statusWanted = false;
+        StoreStatus(ParseStatus(reply));
+        if (!m_state.scanMode && !m_state.infoCapture) {
+            m_owner.ShowEntryRow(m_state.currentIndex);
+        }
+        m_state.infoCapture = false;
+        if (m_state.playersWanted) {
+            m_endpoint.Close();
+            SendQuery();
+            return;
+        }
+    }
+
+    if (m_state.playersWanted) {
+        PlayerSlots& slots = m_table.entries[size_t(m_state.currentIndex)].slots;
+        ParsePlayers(reply, slots);
+        if (ReplyIsFinal(reply)) {
+            m_state.playersWanted = false;
+            OrderPlayers(slots);
+            if (m_state.scanMode) {
+                m_owner.ScanNext();
+            } else {
+                m_owner.ShowPlayers(m_state.currentIndex);
+            }
+        }
+    }
+}
+
+void QueryCycle::EndpointClosed() {
+    if (m_endpoint.IsOpen()) {
+        m_endpoint.Close();
+    }
+    m_state.awaitingReply = false;
+    m_owner.SetStatusText(QString());
+}
+
+void QueryCycle::EndpointError(const QString& reason) {
+    Q_UNUSED(reason);  // the status line names the server, not the socket layer's words
+    ReportFailure();
+}
+
+void QueryCycle::ReportFailure() {
+    m_endpoint.Close();
+    m_owner.SetStatusText(u"Could not connect to "_s + QString::fromLatin1(m_state.address));
+    m_state.awaitingReply = false;
+}
+
+void QueryCycle::TimerFired() {
+    if (m_state.scanMode) {
+        if (m_state.awaitingReply) {
+            m_state.awaitingReply = false;
+            ReportFailure();
+            m_owner.ScanNext();
+        }
+        return;
+    }
+    m_timer.SetEnabled(false);
+    if (m_state.awaitingReply) {
+        m_state.awaitingReply = false;
+        ReportFailure();
+    }
+}
+
+void QueryCycle::Abandon() {
+    m_endpoint.Close();
+    m_state.awaitingReply = false;
+}
+
+void QueryCycle::StoreStatus(const ServerStatus& status) {
+    ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
+    entry.name = CutAtNonPrintable(status.name);
+    entry.players = CutAtNonPrintable(status.players);
+    entry.map = CutAtNonPrintable(status.map);
+    entry.gameType = CutAtNonPrintable(status.gameType);
+    entry.address = CutAtNonPrintable(CutTo(m_state.address, kStoredAddressCut));
+    entry.port = CutAtNonPrintable(CutTo(m_state.gamePort, kStoredPortCut));
+    entry.password = CutAtNonPrintable(status.password);
+}
+
+}  // namespace monitor

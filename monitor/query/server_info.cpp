@@ -1,0 +1,70 @@
+#include "monitor/query/server_info.h"
+
+#include <array>
+
+#include "monitor/query/protocol.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+enum class Source { Key, Address, Ping };
+
+struct RowSpec {
+    QStringView label;
+    Source source;
+    QByteArrayView key;
+};
+
+// The leading blanks align the labels on the right of their list.
+constexpr std::array<RowSpec, kInfoRowCount> kRows{{
+    {u"      Server Name", Source::Key, "\\hostname\\"},
+    {u"   Server Address", Source::Address, {}},
+    {u"         Server Port", Source::Key, "\\hostport\\"},
+    {u"                    Ping", Source::Ping, {}},
+    {u"                Players", Source::Key, "\\numplayers\\"},
+    {u"        Max Players", Source::Key, "\\maxplayers\\"},
+    {u"         Min Players", Source::Key, "\\minplayers\\"},
+    {u"            Map Title", Source::Key, "\\maptitle\\"},
+    {u"          Map Name", Source::Key, "\\mapname\\"},
+    {u"         Game Type", Source::Key, "\\gametype\\"},
+    {u"        Game Mode", Source::Key, "\\gamemode\\"},
+    {u"           Password", Source::Key, "\\password\\"},
+    {u"           Time Limit", Source::Key, "\\timelimit\\"},
+    {u"            Frag Limit", Source::Key, "\\fraglimit\\"},
+    {u" GoalTeamScore", Source::Key, "\\goalteamscore\\"},
+    {u"        Tournament", Source::Key, "\\tournament\\"},
+    {u"             Mutators", Source::Key, "\\mutators\\"},
+    {u"     Game Version", Source::Key, "\\gamever\\"},
+    {u"       Admin Name", Source::Key, "\\AdminName\\"},
+    {u"        Admin email", Source::Key, "\\AdminEmail\\"},
+}};
+
+}  // namespace
+
+QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView address,
+                              QByteArrayView ping) {
+    QList<InfoRow> rows;
+    rows.reserve(kInfoRowCount);
+    for (const RowSpec& spec : kRows) {
+        InfoRow row;
+        row.label = spec.label.toString();
+        switch (spec.source) {
+            case Source::Key:
+                row.value = LookUpKey(capturedReply, spec.key);
+                break;
+            case Source::Address:
+                row.value = address.toByteArray();
+                break;
+            case Source::Ping:
+                row.value = ping.toByteArray();
+                break;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+}  // namespace monitor
