@@ -31,6 +31,7 @@ void WriteRecordingProgram(const QString& path) {
     // half a record.
     const QByteArray script =
         "#!/bin/sh\n"
+        "PATH=/usr/bin:/bin\n"
         "runs=" +
         runs +
         "\n"

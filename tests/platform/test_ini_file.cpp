@@ -1,0 +1,246 @@
+// Ini reads and writes compared byte for byte against small before/after fixtures.
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+
+using platform::IniFile;
+
+namespace {
+
+// True when the folder refuses new files (false when running as a user who can write anyway).
+bool FolderRefusesWrites(const QString& folder) {
+    QFile probe(folder + "/probe");
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void writesKeepEveryOtherByte_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("value replaced in place")
+            << QByteArray("; top\r\n[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nx=3\r\n") << QByteArray("A")
+            << QByteArray("x") << QByteArray("long value")
+            << QByteArray("; top\r\n[A]\r\nx=long value\r\ny=2\r\n\r\n[B]\r\nx=3\r\n");
+        QTest::newRow("names match ignoring ASCII case and blanks around the key")
+            << QByteArray("[Halcyra.Servers]\r\n  Server1 = old\r\n")
+            << QByteArray("halcyra.SERVERS") << QByteArray("SERVER1") << QByteArray("new")
+            << QByteArray("[Halcyra.Servers]\r\n  Server1 =new\r\n");
+        QTest::newRow("non-ASCII letters are not folded")
+            << QByteArray("[S]\r\n\xc4=1\r\n") << QByteArray("S") << QByteArray("\xe4")
+            << QByteArray("2") << QByteArray("[S]\r\n\xc4=1\r\n\xe4=2\r\n");
+        QTest::newRow("repeated key: only the first is replaced")
+            << QByteArray("[Core.System]\r\nPaths=a\r\nPaths=b\r\n") << QByteArray("Core.System")
+            << QByteArray("paths") << QByteArray("z")
+            << QByteArray("[Core.System]\r\nPaths=z\r\nPaths=b\r\n");
+        QTest::newRow("repeated section: the first one is written")
+            << QByteArray("[A]\r\nk=1\r\n[A]\r\nm=2\r\n") << QByteArray("A") << QByteArray("m")
+            << QByteArray("3") << QByteArray("[A]\r\nk=1\r\nm=3\r\n[A]\r\nm=2\r\n");
+        QTest::newRow("new key after the last key line, before blanks and comments")
+            << QByteArray("[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n; about B\r\n[B]\r\n")
+            << QByteArray("A") << QByteArray("z") << QByteArray("3")
+            << QByteArray("[A]\r\nx=1\r\n; note\r\ny=2\r\nz=3\r\n\r\n; about B\r\n[B]\r\n");
+        QTest::newRow("new key in a section without keys goes after its header")
+            << QByteArray("[A]\r\n\r\n[B]\r\nk=v\r\n") << QByteArray("A") << QByteArray("k")
+            << QByteArray("v") << QByteArray("[A]\r\nk=v\r\n\r\n[B]\r\nk=v\r\n");
+        QTest::newRow("header with blanks around it")
+            << QByteArray("  [A]  \r\nx=1\r\n") << QByteArray("A") << QByteArray("x")
+            << QByteArray("2") << QByteArray("  [A]  \r\nx=2\r\n");
+        QTest::newRow("new key after an unterminated last line")
+            << QByteArray("[A]\r\nx=1") << QByteArray("A") << QByteArray("y") << QByteArray("2")
+            << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+        QTest::newRow("new section appended at the end")
+            << QByteArray("[A]\r\nx=1\r\n\r\n") << QByteArray("B") << QByteArray("y")
+            << QByteArray("2") << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("new section after a file without a final line end")
+            << QByteArray("[A]\r\nx=1") << QByteArray("B") << QByteArray("y") << QByteArray("2")
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("LF-only lines stay LF, new lines end in CR LF")
+            << QByteArray("[A]\nx=1\ny=2\n\n[B]\nz=3\n") << QByteArray("A") << QByteArray("w")
+            << QByteArray("4") << QByteArray("[A]\nx=1\ny=2\nw=4\r\n\n[B]\nz=3\n");
+        QTest::newRow("LF-only value replaced without touching the line end")
+            << QByteArray("[A]\nx=1\n") << QByteArray("A") << QByteArray("x") << QByteArray("22")
+            << QByteArray("[A]\nx=22\n");
+        QTest::newRow("empty value written")
+            << QByteArray("[A]\r\nx=1\r\n") << QByteArray("A") << QByteArray("x") << QByteArray()
+            << QByteArray("[A]\r\nx=\r\n");
+        QTest::newRow("8-bit bytes and trailing blanks kept")
+            << QByteArray("[A]\r\nname=\xff\xfe old  \r\n") << QByteArray("A")
+            << QByteArray("other") << QByteArray(" v=w  ")
+            << QByteArray("[A]\r\nname=\xff\xfe old  \r\nother= v=w  \r\n");
+    }
+
+    void writesKeepEveryOtherByte() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        const QString path = m_dir.filePath("t.ini");
+        QVERIFY(platform::WriteWholeFile(path, before));
+        IniFile ini(path);
+        QVERIFY2(ini.WriteString(section, key, value), qPrintable(ini.ErrorText()));
+        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), after);
+        QCOMPARE(ini.ReadString(section, key, "<default>"), value);
+    }
+
+    void readsValuesAsWritten_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray file =
+            "; comment=not a key\r\n"
+            "[URL]\r\n"
+            "Port=7777\r\n"
+            "Name= spaced value  \r\n"
+            "Eq=a=b\r\n"
+            "Empty=\r\n"
+            "Paths=first\r\n"
+            "paths=second\r\n"
+            "[Other]\n"
+            "Port=1\n"
+            "[URL]\r\n"
+            "Late=ignored\r\n"
+            "[Last]\r\n"
+            "Tail=no line end";
+        QTest::newRow("plain") << file << QByteArray("URL") << QByteArray("Port")
+                               << QByteArray("7777");
+        QTest::newRow("any case") << file << QByteArray("url") << QByteArray("PORT")
+                                  << QByteArray("7777");
+        QTest::newRow("blanks around the asked key ignored")
+            << file << QByteArray("URL") << QByteArray(" Port ") << QByteArray("7777");
+        QTest::newRow("value kept with its blanks")
+            << file << QByteArray("URL") << QByteArray("Name") << QByteArray(" spaced value  ");
+        QTest::newRow("text after the first '='")
+            << file << QByteArray("URL") << QByteArray("Eq") << QByteArray("a=b");
+        QTest::newRow("empty value is not the default")
+            << file << QByteArray("URL") << QByteArray("Empty") << QByteArray("");
+        QTest::newRow("first of repeated keys")
+            << file << QByteArray("URL") << QByteArray("PATHS") << QByteArray("first");
+        QTest::newRow("LF-only section")
+            << file << QByteArray("Other") << QByteArray("Port") << QByteArray("1");
+        QTest::newRow("second section of the same name unseen")
+            << file << QByteArray("URL") << QByteArray("Late") << QByteArray("<default>");
+        QTest::newRow("unterminated last line")
+            << file << QByteArray("Last") << QByteArray("Tail") << QByteArray("no line end");
+        QTest::newRow("missing key")
+            << file << QByteArray("URL") << QByteArray("Nope") << QByteArray("<default>");
+        QTest::newRow("missing section")
+            << file << QByteArray("Nope") << QByteArray("Port") << QByteArray("<default>");
+        QTest::newRow("key of another section")
+            << file << QByteArray("Last") << QByteArray("Port") << QByteArray("<default>");
+        QTest::newRow("comment line is no key")
+            << file << QByteArray("") << QByteArray("; comment") << QByteArray("<default>");
+    }
+
+    void readsValuesAsWritten() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        const QString path = m_dir.filePath("r.ini");
+        QVERIFY(platform::WriteWholeFile(path, contents));
+        QCOMPARE(IniFile(path).ReadString(section, key, "<default>"), expected);
+    }
+
+    void missingFileReadsDefaultAndIsCreatedByWrite() {
+        const QString path = m_dir.filePath("new.ini");
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(ini.WriteString("A", "x", "1"));
+        QVERIFY(ini.WriteString("A", "y", "2"));
+        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
+                 QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+    }
+
+    void refusesWhatCannotBeReadBack_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CR LF in value")
+            << QByteArray("A") << QByteArray("x") << QByteArray("1\r\n[Evil]\r\ny=2");
+        QTest::newRow("LF in value") << QByteArray("A") << QByteArray("x") << QByteArray("1\nz");
+        QTest::newRow("CR in value") << QByteArray("A") << QByteArray("x") << QByteArray("1\rz");
+        QTest::newRow("'=' in key") << QByteArray("A") << QByteArray("x=y") << QByteArray("1");
+        QTest::newRow("empty key") << QByteArray("A") << QByteArray(" ") << QByteArray("1");
+        QTest::newRow("comment key") << QByteArray("A") << QByteArray(";y") << QByteArray("1");
+        QTest::newRow("line end in section")
+            << QByteArray("A]\r\n[B") << QByteArray("x") << QByteArray("1");
+    }
+
+    void refusesWhatCannotBeReadBack() {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        const QString path = m_dir.filePath("refuse.ini");
+        const QByteArray before = "[A]\r\nx=0\r\n";
+        QVERIFY(platform::WriteWholeFile(path, before));
+        IniFile ini(path);
+        QVERIFY(!ini.WriteString(section, key, value));
+        QVERIFY(!ini.ErrorText().isEmpty());
+        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+    }
+
+    void failedWriteLeavesOldFileWhole() {
+        const QString folder = m_dir.filePath("locked");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/t.ini";
+        const QByteArray before = "[A]\r\nx=0\r\n";
+        QVERIFY(platform::WriteWholeFile(path, before));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const bool refuses = FolderRefusesWrites(folder);
+        if (refuses) {
+            IniFile ini(path);
+            QVERIFY(!ini.WriteString("A", "x", "1"));
+            QVERIFY(!ini.ErrorText().isEmpty());
+            QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"t.ini"});
+        }
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!refuses) {
+            QSKIP("this user can write into a read-only folder");
+        }
+    }
+
+    void oversizedFileIsNeitherReadNorWritten() {
+        const QString path = m_dir.filePath("huge.ini");
+        QByteArray contents = "[A]\r\nx=1\r\n";
+        contents.append(platform::kMaxIniBytes, ';');
+        QVERIFY(platform::WriteWholeFile(path, contents));
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
+        QVERIFY(!ini.WriteString("A", "x", "2"));
+        QVERIFY(!ini.ErrorText().isEmpty());
+        QCOMPARE(QFileInfo(path).size(), contents.size());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_ini_file.moc"
