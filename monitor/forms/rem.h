@@ -1,0 +1,36 @@
+#pragma once
+// frmRem: lists the stored servers and removes the selected one from Vantor.ini and from the
+// main window's server list.
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace monitor {
+
+class TfrmMain;
+
+class TfrmRem : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmRem(TfrmMain& main);
+
+    void btnRemoveClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ReadLists();
+
+    TfrmMain& m_main;
+    QTreeWidget* m_listView = nullptr;  // ListView1
+    QPushButton* m_remove = nullptr;    // btnRemove
+    QPushButton* m_close = nullptr;     // btnClose
+    QList<QByteArray> m_lines;          // the hidden list: one server line per row
+};
+
+}  // namespace monitor

@@ -1,0 +1,32 @@
+#pragma once
+// frmTeam: chooses the player's team colour from five rows drawn in their colours.
+
+#include <QDialog>
+
+class QListWidget;
+
+namespace monitor {
+
+class TfrmMain;
+
+class TfrmTeam : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmTeam(TfrmMain& main);
+
+    // The row selected when the dialog opens next (0 ... 4).
+    void SetRowToSelect(int row);
+    int RowToSelect() const { return m_rowToSelect; }
+
+    void btnSelectClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TfrmMain& m_main;
+    QListWidget* m_list = nullptr;  // ListBox1
+    int m_rowToSelect = 0;
+};
+
+}  // namespace monitor

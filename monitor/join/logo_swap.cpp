@@ -1,0 +1,50 @@
+#include "monitor/join/logo_swap.h"
+
+#include "platform/file_ops.h"
+#include "platform/program_folder.h"
+
+namespace monitor {
+
+namespace {
+
+struct LogoFiles {
+    QString picture;
+    QString backup;
+    QString modPicture;
+};
+
+LogoFiles FilesIn(const QString& monitorFolder) {
+    return {platform::InFolder(monitorFolder, u"..\\Help\\Logo.bmp"),
+            platform::InFolder(monitorFolder, u"..\\Help\\Logo.bup"),
+            platform::InFolder(monitorFolder, u"..\\KV_Help\\Togo.bmp")};
+}
+
+}  // namespace
+
+bool SwapLogo(const QString& monitorFolder) {
+    const LogoFiles files = FilesIn(monitorFolder);
+    if (platform::FileExists(files.backup)) {
+        // An earlier swap still waits for its restore; its backup holds the game's picture.
+        return false;
+    }
+    if (platform::FileExists(files.picture) &&
+        platform::CopyWholeFile(files.picture, files.backup) != 0) {
+        // Without a backup the game's own picture would be lost by the swap.
+        return false;
+    }
+    platform::CopyWholeFile(files.modPicture, files.picture);
+    return true;
+}
+
+void RestoreLogo(const QString& monitorFolder) {
+    const LogoFiles files = FilesIn(monitorFolder);
+    if (!platform::FileExists(files.backup)) {
+        return;
+    }
+    // The backup goes only once the game's picture is safely back in place.
+    if (platform::CopyWholeFile(files.backup, files.picture) == 0) {
+        platform::DeleteFile(files.backup);
+    }
+}
+
+}  // namespace monitor

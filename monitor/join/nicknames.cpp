@@ -1,0 +1,61 @@
+#include "monitor/join/nicknames.h"
+
+#include "platform/file_ops.h"
+
+namespace monitor {
+
+std::optional<QList<QByteArray>> ReadNicknames(const platform::IniFile& file) {
+    if (!platform::FileExists(file.Path())) {
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    for (int position = 1; position <= kNicknameCapacity; ++position) {
+        QByteArray name = file.ReadString(kNicksSection, NickKey(position));
+        if (name.isEmpty()) {
+            break;
+        }
+        names.append(std::move(name));
+    }
+    return names;
+}
+
+bool WriteNicknames(platform::IniFile& file, const QList<QByteArray>& names) {
+    for (int position = 1; position <= kNicknameCapacity; ++position) {
+        if (!file.WriteString(kNicksSection, NickKey(position), {})) {
+            return false;
+        }
+    }
+    for (int position = 1; position <= kNicknameCapacity && position <= names.size(); ++position) {
+        if (!file.WriteString(kNicksSection, NickKey(position), names[position - 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SelectNickname(QList<QByteArray>& names, int index) {
+    if (index <= 0 || index >= names.size()) {
+        return;
+    }
+    QByteArray chosen = names.takeAt(index);
+    QByteArray former = names.takeFirst();
+    names.prepend(std::move(chosen));
+    names.append(std::move(former));
+}
+
+QByteArray ReplaceCharacters(const QByteArray& text) {
+    QByteArray result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        if (result[i] == '\\') {
+            result[i] = '/';
+        } else if (result[i] == ' ' && i + 1 < result.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 33 && next <= 127) {
+                result[i] = '_';
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace monitor
