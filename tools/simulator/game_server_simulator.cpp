@@ -1,0 +1,312 @@
+#include "tools/simulator/game_server_simulator.h"
+
+#include <QNetworkDatagram>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+
+namespace gamesim {
+
+namespace {
+
+constexpr qint64 kRequestBytes = 2048;
+constexpr int kReadsPerNotification = 256;
+constexpr int kRequestsKept = 1000;
+constexpr int kFreePortTries = 100;
+constexpr int kLowestBasePort = 2000;
+constexpr int kHighestQueryPort = 9900;
+
+bool IsLoopbackV4(const QHostAddress& address) {
+    return address.protocol() == QAbstractSocket::IPv4Protocol && address.isLoopback();
+}
+
+bool StartsWithIgnoringCase(QByteArrayView text, QByteArrayView prefix) {
+    return text.size() >= prefix.size() &&
+           text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray Pair(const QByteArray& key, const QByteArray& value) {
+    QByteArray piece;
+    piece.reserve(key.size() + value.size() + 2);
+    piece += '\\';
+    piece += key;
+    piece += '\\';
+    piece += value;
+    return piece;
+}
+
+QByteArray TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
+QList<QByteArray> BasicPieces(const SimServer& server) {
+    return {Pair("gamename", "ut"), Pair("gamever", server.gameVersion), Pair("minnetver", "432"),
+            Pair("location", "0")};
+}
+
+QList<QByteArray> InfoPieces(const SimServer& server, quint16 gamePort) {
+    return {Pair("hostname", server.hostName),
+            Pair("hostport", QByteArray::number(gamePort)),
+            Pair("maptitle", server.mapTitle),
+            Pair("mapname", server.map),
+            Pair("gametype", server.gameType),
+            Pair("numplayers", QByteArray::number(server.players.size())),
+            Pair("maxplayers", QByteArray::number(server.maxPlayers)),
+            Pair("gamemode", "openplaying")};
+}
+
+QList<QByteArray> RulesPieces(const SimServer& server) {
+    return {Pair("mutators", server.mutators),
+            Pair("listenserver", "False"),
+            Pair("password", TrueFalse(server.hasPassword)),
+            Pair("timelimit", QByteArray::number(server.timeLimit)),
+            Pair("fraglimit", QByteArray::number(server.fragLimit)),
+            Pair("goalteamscore", QByteArray::number(server.goalTeamScore)),
+            Pair("minplayers", QByteArray::number(server.minPlayers)),
+            Pair("changelevels", "True"),
+            Pair("tournament", TrueFalse(server.isTournament)),
+            Pair("AdminName", server.adminName),
+            Pair("AdminEMail", server.adminEmail)};
+}
+
+// One piece per player: a player's keys always travel in the same datagram.
+QList<QByteArray> PlayerPieces(const SimServer& server) {
+    QList<QByteArray> pieces;
+    for (qsizetype i = 0; i < server.players.size(); ++i) {
+        const SimPlayer& player = server.players[i];
+        const QByteArray n = QByteArray::number(i);
+        pieces.append(Pair("player_" + n, player.name) + Pair("frags_" + n, player.frags) +
+                      Pair("ping_" + n, " " + QByteArray::number(player.ping)) +
+                      Pair("team_" + n, player.team) + Pair("mesh_" + n, player.mesh));
+    }
+    return pieces;
+}
+
+// Cuts the pieces into datagrams once one reaches the size limit; every datagram names the
+// query and its packet number, the last one also carries the final key.
+QList<QByteArray> Pack(const QList<QByteArray>& pieces, int queryId, int datagramBytes) {
+    QList<QByteArray> datagrams;
+    QByteArray current;
+    int packet = 1;
+    const QByteArray id = QByteArray::number(queryId) + '.';
+    for (const QByteArray& piece : pieces) {
+        if (!current.isEmpty() && current.size() + piece.size() > datagramBytes) {
+            datagrams.append(current + "\\queryid\\" + id + QByteArray::number(packet));
+            ++packet;
+            current.clear();
+        }
+        current += piece;
+    }
+    datagrams.append(current + "\\queryid\\" + id + QByteArray::number(packet) + "\\final\\");
+    return datagrams;
+}
+
+}  // namespace
+
+struct GameServerSimulator::Served {
+    SimServer config;
+    quint16 gamePort = 0;
+    std::unique_ptr<QUdpSocket> socket;
+    std::unique_ptr<QUdpSocket> replySocket;  // for answers from another port or address
+    int queryId = 0;
+    QList<QByteArray> requests;
+};
+
+GameServerSimulator::GameServerSimulator(QObject* parent) : QObject(parent) {
+    m_lifetime.setSingleShot(true);
+    connect(&m_lifetime, &QTimer::timeout, this, [this] {
+        Stop();
+        Q_EMIT LifetimeEnded();
+    });
+}
+
+GameServerSimulator::~GameServerSimulator() {
+    Stop();
+}
+
+bool GameServerSimulator::SetBindAddress(const QString& address) {
+    const QHostAddress parsed(address);
+    if (!IsLoopbackV4(parsed)) {
+        return false;
+    }
+    m_bindAddress = parsed;
+    return true;
+}
+
+bool GameServerSimulator::Start(const QList<SimServer>& servers, quint16 baseGamePort,
+                                QString* error) {
+    Stop();
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        auto served = std::make_unique<Served>();
+        served->config = servers[i];
+        served->gamePort = quint16(baseGamePort + i);
+        served->socket = std::make_unique<QUdpSocket>();
+        const quint16 queryPort = quint16(served->gamePort + 1);
+        if (int(baseGamePort) + int(i) + 1 > 65535 ||
+            !served->socket->bind(m_bindAddress, queryPort)) {
+            if (error) {
+                *error = QStringLiteral("cannot bind %1:%2: %3")
+                             .arg(m_bindAddress.toString())
+                             .arg(queryPort)
+                             .arg(served->socket->errorString());
+            }
+            Stop();
+            return false;
+        }
+        const int index = int(i);
+        connect(served->socket.get(), &QUdpSocket::readyRead, this,
+                [this, index] { ReadRequests(index); });
+        m_served.push_back(std::move(served));
+    }
+    if (m_lifetimeMs > 0) {
+        m_lifetime.start(m_lifetimeMs);
+    }
+    return true;
+}
+
+bool GameServerSimulator::StartOnFreePorts(const QList<SimServer>& servers, QString* error) {
+    const int span = int(servers.size()) + 1;
+    for (int attempt = 0; attempt < kFreePortTries; ++attempt) {
+        const int base =
+            int(QRandomGenerator::global()->bounded(kLowestBasePort, kHighestQueryPort - span));
+        if (Start(servers, quint16(base), error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameServerSimulator::Stop() {
+    m_lifetime.stop();
+    ++m_generation;
+    m_served.clear();
+}
+
+quint16 GameServerSimulator::GamePort(int index) const {
+    return (index >= 0 && index < ServerCount()) ? m_served[size_t(index)]->gamePort : 0;
+}
+
+SimServer& GameServerSimulator::Server(int index) {
+    return m_served.at(size_t(index))->config;
+}
+
+QList<QByteArray> GameServerSimulator::Requests(int index) const {
+    return (index >= 0 && index < ServerCount()) ? m_served[size_t(index)]->requests
+                                                 : QList<QByteArray>{};
+}
+
+void GameServerSimulator::ReadRequests(int index) {
+    for (int read = 0; read < kReadsPerNotification; ++read) {
+        if (index >= ServerCount()) {
+            return;  // stopped while answering
+        }
+        QUdpSocket& socket = *m_served[size_t(index)]->socket;
+        if (!socket.hasPendingDatagrams()) {
+            return;
+        }
+        const QNetworkDatagram datagram = socket.receiveDatagram(kRequestBytes);
+        if (!datagram.isValid()) {
+            return;
+        }
+        Served& served = *m_served[size_t(index)];
+        served.requests.append(datagram.data());
+        if (served.requests.size() > kRequestsKept) {
+            served.requests.removeFirst();
+        }
+        Q_EMIT RequestReceived(index, datagram.data());
+        Answer(index, datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
+    }
+}
+
+void GameServerSimulator::Answer(int index, const QByteArray& request, const QHostAddress& peer,
+                                 quint16 peerPort) {
+    if (index >= ServerCount()) {
+        return;
+    }
+    Served& served = *m_served[size_t(index)];
+    const SimServer& config = served.config;
+    if (config.isSilent) {
+        return;
+    }
+    QList<QByteArray> datagrams;
+    if (StartsWithIgnoringCase(request, "\\echo\\")) {
+        datagrams.append(EchoReply(request));
+    } else {
+        ++served.queryId;
+        const int bytes = qBound(100, config.datagramBytes, 1400);
+        if (StartsWithIgnoringCase(request, "\\status\\")) {
+            datagrams = StatusReply(config, served.gamePort, served.queryId);
+        } else if (StartsWithIgnoringCase(request, "\\players\\")) {
+            datagrams = PlayersReply(config, served.queryId);
+        } else if (StartsWithIgnoringCase(request, "\\basic\\")) {
+            datagrams = Pack(BasicPieces(config), served.queryId, bytes);
+        } else if (StartsWithIgnoringCase(request, "\\info\\")) {
+            datagrams = Pack(InfoPieces(config, served.gamePort), served.queryId, bytes);
+        } else if (StartsWithIgnoringCase(request, "\\rules\\")) {
+            datagrams = Pack(RulesPieces(config), served.queryId, bytes);
+        } else {
+            return;  // not a query this server knows
+        }
+        if (config.dropsFinalDatagram) {
+            datagrams.removeLast();
+        }
+    }
+    if (config.replyDelayMs <= 0) {
+        SendReply(index, m_generation, datagrams, peer, peerPort);
+        return;
+    }
+    const quint64 generation = m_generation;
+    QTimer::singleShot(config.replyDelayMs, Qt::PreciseTimer, this,
+                       [this, index, generation, datagrams, peer, peerPort] {
+                           SendReply(index, generation, datagrams, peer, peerPort);
+                       });
+}
+
+void GameServerSimulator::SendReply(int index, quint64 generation,
+                                    const QList<QByteArray>& datagrams, const QHostAddress& peer,
+                                    quint16 peerPort) {
+    if (generation != m_generation || index >= ServerCount()) {
+        return;
+    }
+    Served& served = *m_served[size_t(index)];
+    QUdpSocket* from = served.socket.get();
+    if (served.config.answersFromOtherPort || !served.config.answerFromAddress.isEmpty()) {
+        if (!served.replySocket) {
+            QHostAddress address = m_bindAddress;
+            if (!served.config.answerFromAddress.isEmpty()) {
+                const QHostAddress other(served.config.answerFromAddress);
+                if (!IsLoopbackV4(other)) {
+                    return;  // never answer from outside the loopback network
+                }
+                address = other;
+            }
+            served.replySocket = std::make_unique<QUdpSocket>();
+            if (!served.replySocket->bind(address, 0)) {
+                served.replySocket.reset();
+                return;
+            }
+        }
+        from = served.replySocket.get();
+    }
+    for (const QByteArray& datagram : datagrams) {
+        from->writeDatagram(datagram, peer, peerPort);
+    }
+}
+
+QByteArray GameServerSimulator::EchoReply(QByteArrayView request) {
+    return "\\echo_replay\\" + request.sliced(qMin<qsizetype>(6, request.size())).toByteArray();
+}
+
+QList<QByteArray> GameServerSimulator::StatusReply(const SimServer& server, quint16 gamePort,
+                                                   int queryId) {
+    QList<QByteArray> pieces = BasicPieces(server);
+    pieces += InfoPieces(server, gamePort);
+    pieces += RulesPieces(server);
+    pieces += PlayerPieces(server);
+    return Pack(pieces, queryId, qBound(100, server.datagramBytes, 1400));
+}
+
+QList<QByteArray> GameServerSimulator::PlayersReply(const SimServer& server, int queryId) {
+    return Pack(PlayerPieces(server), queryId, qBound(100, server.datagramBytes, 1400));
+}
+
+}  // namespace gamesim

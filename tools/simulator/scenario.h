@@ -1,0 +1,77 @@
+#pragma once
+// What the game-server simulator serves: one configuration per simulated server, built in code
+// by tests or read from a JSON scenario file by kv-gamesim.
+//
+// Scenario file (UTF-8 JSON; every field optional, defaults in the structs below):
+//   {
+//     "servers": [
+//       {
+//         "hostname": "Kestrava Arena",   "map": "DM-Deck16][",   "mapTitle": "Deck16",
+//         "gameType": "ZRDMGame",         "maxPlayers": 16,       "minPlayers": 0,
+//         "password": false,              "adminName": "Admin",   "adminEmail": "a@b.c",
+//         "mutators": "",                 "timeLimit": 20,        "fragLimit": 30,
+//         "goalTeamScore": 0,             "tournament": false,    "gameVersion": "436",
+//         "delayMs": 0,                   "silent": false,        "dropFinal": false,
+//         "answerFromOtherPort": false,   "answerFromAddress": "",
+//         "datagramBytes": 1000,
+//         "players": [
+//           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando" }
+//         ]
+//       }
+//     ]
+//   }
+// "team" is the code the server sends ("0" red, "1" blue, "2" green, "3" gold, "255" none; a
+// number is accepted too); a "mesh" of "None" marks a spectator. Texts are sent as Latin-1.
+// Mod game types start with "ZR" (ZRDMGame, ZRCTFGame, ...); stock ones are e.g. DeathMatchPlus.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace gamesim {
+
+struct SimPlayer {
+    QByteArray name;
+    QByteArray frags = "0";  // sent as written, so odd values can be served too
+    int ping = 0;
+    QByteArray team = "255";
+    QByteArray mesh = "Male Commando";
+};
+
+struct SimServer {
+    QByteArray hostName = "Kestrava Server";
+    QByteArray map = "DM-Deck16][";
+    QByteArray mapTitle = "Deck16";
+    QByteArray gameType = "ZRDMGame";
+    QList<SimPlayer> players;
+    int maxPlayers = 16;
+    int minPlayers = 0;
+    bool hasPassword = false;
+    QByteArray adminName = "Admin";
+    QByteArray adminEmail = "admin@example.invalid";
+    QByteArray mutators;
+    int timeLimit = 20;
+    int fragLimit = 30;
+    int goalTeamScore = 0;
+    bool isTournament = false;
+    QByteArray gameVersion = "436";
+
+    // Behaviour.
+    int replyDelayMs = 0;
+    bool isSilent = false;  // receives and never answers
+    bool dropsFinalDatagram = false;
+    bool answersFromOtherPort = false;  // replies leave from a second socket
+    QString answerFromAddress;          // replies leave from this loopback address (empty: own)
+    int datagramBytes = 1000;           // a reply is cut once a datagram reaches this size
+};
+
+// Three servers for a quick start: two of the mod (deathmatch, capture the flag) and a stock one.
+QList<SimServer> DefaultScenario();
+
+// Reads a scenario file; on failure returns false and sets *error to a one-line reason.
+bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error);
+
+// The same from JSON text.
+bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error);
+
+}  // namespace gamesim
