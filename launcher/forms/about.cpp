@@ -1,0 +1,89 @@
+#include "launcher/forms/about.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "launcher/forms/skin_art.h"
+#include "platform/prompter.h"
+#include "platform/shell_start.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr int kClientWidth = 227;
+constexpr int kClientHeight = 155;
+const QRect kLinkArea(12, 98, 201, 16);
+const QRect kExitArea(179, 133, 40, 17);
+
+QPixmap AboutBackground() {
+    QPixmap pixmap = art::Banner(QSize(kClientWidth, 60), QStringLiteral("KESTRAVA"));
+    QPixmap whole(kClientWidth, kClientHeight);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(0, 0, art::PanelBackground(whole.size()));
+    painter.drawPixmap(0, 8, pixmap);
+
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(QColor(art::kSilver));
+    painter.drawText(QRect(0, 70, kClientWidth, 14), Qt::AlignCenter,
+                     QStringLiteral("Halcyra launcher  -  Beta 5.2"));
+
+    // The link area gets a visible underlined caption so the click area reads as a link.
+    font.setUnderline(true);
+    painter.setFont(font);
+    painter.setPen(QColor(art::kAqua));
+    painter.drawText(kLinkArea, Qt::AlignCenter, QStringLiteral("Visit the Kestrava web site"));
+    return whole;
+}
+
+}  // namespace
+
+TfrmAbout::TfrmAbout(QString websiteAddress, QString makersName, platform::Prompter& prompter,
+                     QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_websiteAddress(std::move(websiteAddress)),
+      m_makersName(std::move(makersName)),
+      m_prompter(prompter) {
+    setWindowTitle(QStringLiteral(" Version 5.2 - 20020718"));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto* background = new QLabel(this);
+    background->setObjectName(QStringLiteral("Image1"));
+    background->setGeometry(0, 0, kClientWidth, kClientHeight);
+    background->setPixmap(AboutBackground());
+
+    auto* link = new art::PictureButton(this);
+    link->setObjectName(QStringLiteral("Image3"));
+    link->setGeometry(kLinkArea);
+    connect(link, &art::PictureButton::Clicked, this, &TfrmAbout::Image3Click);
+
+    auto* exit = new art::PictureButton(this);
+    exit->setObjectName(QStringLiteral("Image2"));
+    exit->setGeometry(kExitArea);
+    exit->SetPictures(art::ButtonPicture(kExitArea.size(), QStringLiteral("Exit")),
+                      art::ButtonPicture(kExitArea.size(), QStringLiteral("Exit"), true));
+    connect(exit, &art::PictureButton::Clicked, this, &TfrmAbout::Image2Click);
+}
+
+void TfrmAbout::Image3Click() {
+    const platform::ShellResult result = platform::ShellStart(m_websiteAddress);
+    if (result.code == platform::kShellFileNotFound) {
+        m_prompter.Message(QStringLiteral("Website not found!"), m_makersName,
+                           platform::PromptIcon::Error);
+    } else if (!result.Started()) {
+        // Nothing could open the address (no opener installed, say): say so rather than
+        // leaving the click without any answer.
+        m_prompter.Message(QStringLiteral("Error"), result.reason, platform::PromptIcon::Error);
+    }
+}
+
+void TfrmAbout::Image2Click() {
+    close();
+}
+
+}  // namespace launcher

@@ -1,0 +1,143 @@
+#include "launcher/forms/movie.h"
+
+#include <QDir>
+#include <QListWidget>
+
+#include "launcher/forms/skin_art.h"
+#include "platform/file_ops.h"
+#include "platform/prompter.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr int kClientWidth = 225;
+constexpr int kClientHeight = 170;
+constexpr int kBannerHeight = 57;
+constexpr int kSideWidth = 18;
+constexpr int kListWidth = 189;
+constexpr int kListHeight = 81;
+constexpr int kBottomHeight = 32;
+constexpr int kItemHeight = 13;
+
+}  // namespace
+
+TfrmMovie::TfrmMovie(QString launcherFolder, platform::Prompter& prompter,
+                     std::function<void(const QString& fileName)> startMovie, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_launcherFolder(std::move(launcherFolder)),
+      m_prompter(prompter),
+      m_startMovie(std::move(startMovie)) {
+    setWindowTitle(QStringLiteral(" Select a Movie "));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setGeometry(0, 0, kClientWidth, kBannerHeight);
+    banner->setPixmap(art::Banner(banner->size(), QStringLiteral("MOVIES")));
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("FileListBox1"));
+    m_list->setGeometry(kSideWidth, kBannerHeight, kListWidth, kListHeight);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    QFont listFont(QStringLiteral("Sans Serif"));
+    listFont.setPixelSize(11);
+    m_list->setFont(listFont);
+    m_list->setStyleSheet(QStringLiteral(
+        "QListWidget { background: black; color: rgb(0, 128, 128); outline: none; }"
+        "QListWidget::item { padding: 0px; }"
+        "QListWidget::item:selected { background: rgb(0, 128, 128); color: black; }"));
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &TfrmMovie::FileListBox1Click);
+
+    const QSize sideSize(kSideWidth, kListHeight);
+    for (const auto& [name, left] :
+         {std::pair{QStringLiteral("Image5"), 0},
+          std::pair{QStringLiteral("Image6"), kClientWidth - kSideWidth}}) {
+        auto* side = new QLabel(this);
+        side->setObjectName(name);
+        side->setGeometry(QRect(QPoint(left, kBannerHeight), sideSize));
+        side->setPixmap(art::PanelBackground(sideSize));
+    }
+
+    const int bottomTop = kClientHeight - kBottomHeight;
+    auto* bottom = new QLabel(this);
+    bottom->setObjectName(QStringLiteral("Image2"));
+    bottom->setGeometry(0, bottomTop, kClientWidth, kBottomHeight);
+    bottom->setPixmap(art::PanelBackground(bottom->size()));
+
+    const QSize startSize(60, 18);
+    m_start = new art::PictureButton(this);
+    m_start->setObjectName(QStringLiteral("Image4"));
+    m_start->setToolTip(QStringLiteral("Start Selected"));
+    m_start->setGeometry(QRect(QPoint(9, bottomTop + 8), startSize));
+    m_start->SetPictures(art::ButtonPicture(startSize, QStringLiteral("Start")),
+                         art::ButtonPicture(startSize, QStringLiteral("Start"), true));
+    m_start->setEnabled(false);
+    m_start->hide();
+    connect(m_start, &art::PictureButton::Clicked, this, &TfrmMovie::Image4Click);
+
+    const QSize exitSize(62, 18);
+    m_exit = new art::PictureButton(this);
+    m_exit->setObjectName(QStringLiteral("Image3"));
+    m_exit->setToolTip(QStringLiteral("Exit"));
+    m_exit->setGeometry(QRect(QPoint(154, bottomTop + 9), exitSize));
+    m_exit->SetPictures(art::ButtonPicture(exitSize, QStringLiteral("Exit")),
+                        art::ButtonPicture(exitSize, QStringLiteral("Exit"), true));
+    connect(m_exit, &art::PictureButton::Clicked, this, &TfrmMovie::Image3Click);
+}
+
+QString TfrmMovie::MovieFolder() const {
+    return QDir(m_launcherFolder).filePath(QString::fromUtf16(kDocumentFolderName));
+}
+
+void TfrmMovie::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmMovie::FormActivate() {
+    // Read anew at every showing, so no selection carries over. Without the document folder the
+    // list stays empty rather than offering the game's own programs as movies.
+    m_list->clear();
+    const QDir folder(MovieFolder());
+    if (folder.exists()) {
+        const QStringList names =
+            folder.entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(name, m_list);
+            item->setSizeHint(QSize(kListWidth, kItemHeight));
+        }
+    }
+    m_start->setEnabled(false);
+    m_start->hide();
+}
+
+void TfrmMovie::FileListBox1Click() {
+    if (m_list->selectedItems().isEmpty()) {
+        return;
+    }
+    m_start->setEnabled(true);
+    m_start->show();
+}
+
+void TfrmMovie::Image4Click() {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const QString name = selected.isEmpty() ? QString() : selected.first()->text();
+    if (!name.isEmpty() && platform::FileExists(QDir(MovieFolder()).filePath(name))) {
+        // The main window starts it once this chooser has closed.
+        m_startMovie(name);
+        accept();
+        return;
+    }
+    m_prompter.Beep();
+    m_prompter.Message(QStringLiteral("ERROR!!!"), QStringLiteral("File not Found! "));
+}
+
+void TfrmMovie::Image3Click() {
+    reject();
+}
+
+}  // namespace launcher

@@ -1,0 +1,45 @@
+#include "launcher/front/desktop_link.h"
+
+#include "platform/desktop_shortcut.h"
+#include "platform/file_ops.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace launcher {
+
+QString msLink::SpecialFolderPath(QString* error) {
+    QString folder = platform::DesktopFolder();
+    if (folder.isEmpty() && error != nullptr) {
+        *error = u"Could not get the location of a special folder"_s;
+    }
+    return folder;
+}
+
+bool msLink::CreateShortcut(const QString& targetFolder, const QString& targetFile,
+                            const QString& linkFolder, const QString& name, QString* error) {
+    // Without a desktop folder there is nowhere sensible to put the entry: a relative or root
+    // path would scatter it wherever the process happens to stand.
+    if (linkFolder.isEmpty() || !platform::FolderExists(linkFolder)) {
+        if (error != nullptr) {
+            *error = u"Could not create a shortcut in "_s + linkFolder;
+        }
+        return false;
+    }
+    QString target = targetFolder;
+    if (!target.endsWith(u'/')) {
+        target += u'/';
+    }
+    target += targetFile;
+    const platform::DesktopEntry entry{name, name, target, targetFolder};
+    const platform::ShortcutResult result =
+        platform::WriteDesktopEntry(linkFolder, name + u".desktop"_s, entry);
+    if (!result.ok) {
+        if (error != nullptr) {
+            *error = u"IPersistFile->Save() Error"_s;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace launcher

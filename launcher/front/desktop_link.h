@@ -1,0 +1,26 @@
+#pragma once
+// The launcher's shortcut to itself on the user's desktop, written as a freedesktop
+// Desktop Entry ("<name>.desktop").
+
+#include <QString>
+
+namespace launcher {
+
+inline constexpr char16_t kShortcutName[] = u"Kestrava Beta 5.2";
+
+// Made per use; it holds nothing between uses.
+class msLink {
+public:
+    virtual ~msLink() = default;
+
+    // The user's desktop folder; "" with "Could not get the location of a special folder" in
+    // *error when there is none.
+    QString SpecialFolderPath(QString* error);
+
+    // Writes linkFolder/name.desktop starting targetFolder/targetFile in targetFolder, with
+    // name as its name and comment, replacing an older one. false with the reason in *error.
+    bool CreateShortcut(const QString& targetFolder, const QString& targetFile,
+                        const QString& linkFolder, const QString& name, QString* error);
+};
+
+}  // namespace launcher
