@@ -1,11 +1,43 @@
-// Vantor's program entry: builds the real services and shows the main window.
+// Vantor's program entry: one instance per user, the real services, the main window.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "monitor/forms/main.h"
+#include "platform/instance_lock.h"
+#include "platform/program_folder.h"
+#include "platform/program_options.h"
+#include "platform/ui/message_box_prompter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantor"));
-    window.show();
+    QApplication::setApplicationName("Vantor");
+    QApplication::setApplicationDisplayName("Vantor");
+    QApplication::setApplicationVersion("1.3");
+
+    int exitCode = 0;
+    const std::optional<platform::ProgramOptions> options =
+        platform::ParseProgramOptions(app, "Vantor, the game-server monitor.", &exitCode);
+    if (!options) {
+        return exitCode;
+    }
+
+    // A second start ends silently and leaves the running one alone.
+    platform::InstanceLock lock("Vantor");
+    if (!lock.TryAcquire()) {
+        return 0;
+    }
+
+    // The window can hide in the notification area; the program ends when the player quits or
+    // closes the window, not when the last visible window goes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::MessageBoxPrompter prompter;
+    monitor::MonitorServices services;
+    services.monitorFolder = options->systemFolder;
+    services.prompter = &prompter;
+    monitor::TfrmMain frmMain(std::move(services));
+    prompter.SetOwner(&frmMain);
+    QObject::connect(&frmMain, &monitor::TfrmMain::QuitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    frmMain.show();
     return app.exec();
 }

@@ -1,0 +1,139 @@
+#include "monitor/forms/info.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "monitor/forms/main.h"
+#include "monitor/query/server_info.h"
+
+namespace monitor {
+
+namespace {
+
+QListWidget* MakeColumn(QWidget* parent, const char* name, int widthPx, Qt::Alignment alignment) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setFixedWidth(widthPx);
+    list->setEnabled(false);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setProperty("kvAlignment", static_cast<int>(alignment));
+    // Disabled lists would grey their text out; these only refuse input.
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     palette.color(QPalette::Active, QPalette::Base));
+    list->setPalette(palette);
+    return list;
+}
+
+void AddRow(QListWidget* list, const QString& text) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setTextAlignment(static_cast<Qt::Alignment>(list->property("kvAlignment").toInt()) |
+                           Qt::AlignVCenter);
+}
+
+}  // namespace
+
+TfrmInfo::TfrmInfo(TfrmMain& main, std::unique_ptr<platform::Timer> timer)
+    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      m_main(main),
+      m_timer1(timer ? std::move(timer) : platform::MakeQtTimer()) {
+    setObjectName("frmInfo");
+    setWindowTitle(" Server Information ");
+    setModal(true);
+    setFixedSize(296, 312);
+
+    m_listBox1 = MakeColumn(this, "ListBox1", 90, Qt::AlignRight);
+    m_listBox2 = MakeColumn(this, "ListBox2", 208, Qt::AlignLeft);
+    for (const InfoRow& row : ServerInfoRows({}, {}, {})) {
+        AddRow(m_listBox1, row.label);
+    }
+
+    auto* lists = new QHBoxLayout;
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->setSpacing(0);
+    lists->addWidget(m_listBox1);
+    lists->addWidget(m_listBox2);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName("Panel1");
+    panel->setFixedHeight(45);
+    panel->setAutoFillBackground(true);
+    m_btnClose = new QPushButton("&Close", panel);
+    m_btnClose->setObjectName("btnClose");
+    m_btnClose->setFixedSize(85, 24);
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    m_progressBar1 = new QProgressBar(panel);
+    m_progressBar1->setObjectName("ProgressBar1");
+    m_progressBar1->setFixedSize(289, 9);
+    m_progressBar1->setTextVisible(false);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(3, 3, 3, 3);
+    panelLayout->setSpacing(4);
+    panelLayout->addWidget(m_progressBar1, 0, Qt::AlignHCenter);
+    panelLayout->addWidget(m_btnClose, 0, Qt::AlignHCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(lists, 1);
+    layout->addWidget(panel);
+
+    m_timer1->SetEnabled(false);
+    m_timer1->SetHandler([this] { Timer1Timer(); });
+}
+
+TfrmInfo::~TfrmInfo() {
+    m_timer1->SetEnabled(false);
+}
+
+void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping) {
+    m_address = address;
+    m_ping = ping;
+    m_done = false;
+    m_listBox2->clear();
+    m_progressBar1->setRange(0, kInfoProgressTicks);
+    m_progressBar1->setValue(0);
+    m_progressBar1->setVisible(true);
+    m_tickCount = 0;
+    m_timer1->SetInterval(kInfoTickMs);
+    m_timer1->SetEnabled(true);
+}
+
+void TfrmInfo::Timer1Timer() {
+    if (m_done) {
+        return;
+    }
+    const int tick = m_tickCount++;
+    if (tick < kInfoProgressTicks) {
+        m_progressBar1->setValue(std::min(m_progressBar1->value() + 1, m_progressBar1->maximum()));
+        return;
+    }
+    m_done = true;
+    m_timer1->SetEnabled(false);
+    const QByteArray reply = m_main.Cycle().CapturedReply();
+    for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
+        AddRow(m_listBox2, QString::fromLatin1(row.value));
+    }
+    m_progressBar1->setVisible(false);
+}
+
+void TfrmInfo::btnCloseClick() {
+    close();
+}
+
+void TfrmInfo::done(int result) {
+    // A window closed early must not fill itself later: the next opening starts afresh.
+    m_timer1->SetEnabled(false);
+    QDialog::done(result);
+}
+
+}  // namespace monitor

@@ -1,0 +1,58 @@
+#pragma once
+// The server information window: twenty labels beside the values of one fresh status reply,
+// filled once about two seconds after the window opens.
+
+#include <QByteArray>
+#include <QDialog>
+#include <memory>
+
+#include "platform/clock.h"
+
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace monitor {
+
+class TfrmMain;
+
+inline constexpr int kInfoTickMs = 200;
+// Ticks that only advance the bar; the one after them fills the values.
+inline constexpr int kInfoProgressTicks = 9;
+
+class TfrmInfo : public QDialog {
+    Q_OBJECT
+
+public:
+    // timer: null for a Qt timer.
+    explicit TfrmInfo(TfrmMain& main, std::unique_ptr<platform::Timer> timer = nullptr);
+    ~TfrmInfo() override;
+
+    void InfoPrepare(const QByteArray& address, const QByteArray& ping);
+    void btnCloseClick();
+
+    QListWidget* ListBox1() const { return m_listBox1; }
+    QListWidget* ListBox2() const { return m_listBox2; }
+    QProgressBar* ProgressBar1() const { return m_progressBar1; }
+    QPushButton* btnClose() const { return m_btnClose; }
+    platform::Timer& Timer1() { return *m_timer1; }
+    bool IsDone() const { return m_done; }
+
+    void done(int result) override;
+
+private:
+    void Timer1Timer();
+
+    TfrmMain& m_main;
+    std::unique_ptr<platform::Timer> m_timer1;
+    QListWidget* m_listBox1 = nullptr;
+    QListWidget* m_listBox2 = nullptr;
+    QProgressBar* m_progressBar1 = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QByteArray m_address;
+    QByteArray m_ping;
+    int m_tickCount = 0;
+    bool m_done = false;
+};
+
+}  // namespace monitor

@@ -1,0 +1,378 @@
+#include "monitor/settings/monitor_settings.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "platform/conversions.h"
+#include "platform/file_ops.h"
+#include "platform/ini_file.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+constexpr QByteArrayView kNumSkinKey = "NumSkin";
+constexpr QByteArrayView kSkinTypeKey = "SkinType";
+constexpr QByteArrayView kTeamKey = "Team";
+constexpr QByteArrayView kKVUserName = "KVUser";
+constexpr QByteArrayView kUserName = "User";
+constexpr int kLastSkinNumber = 19;
+constexpr int kNoTeamNumber = 255;
+constexpr int kLastTeamNumber = 3;
+
+const QString kMessageCaption = u"Vantor"_s;
+
+QByteArray PositionKey(QByteArrayView prefix, int position) {
+    QByteArray key = prefix.toByteArray();
+    if (position < 10) {
+        key += '0';
+    }
+    key += QByteArray::number(position);
+    return key;
+}
+
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 32;
+}
+bool IsHigh(char c) {
+    return static_cast<unsigned char>(c) >= 128;
+}
+
+// Text up to its first control or 8-bit character, at most maxChars of it.
+QByteArray CutForLine(QByteArrayView text, qsizetype maxChars) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size() && out.size() < maxChars; ++i) {
+        if (IsControl(text[i]) || IsHigh(text[i])) {
+            break;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+struct TeamPair {
+    QByteArrayView number;
+    QByteArrayView name;
+};
+
+constexpr TeamPair kTeams[] = {
+    {"255", "No Team"},  {"0", "Red Team"},  {"1", "Blue Team"},
+    {"2", "Green Team"}, {"3", "Gold Team"},
+};
+
+}  // namespace
+
+QByteArray ServerKey(int position) {
+    return PositionKey("Server", position);
+}
+
+QByteArray NickKey(int position) {
+    return PositionKey("Nick", position);
+}
+
+ServerLine ParseServerLine(QByteArrayView value) {
+    ServerLine line;
+    const qsizetype limit = std::min<qsizetype>(value.size(), kServerLineScanLimit);
+    for (qsizetype i = 0; i < limit; ++i) {
+        if (IsControl(value[i])) {
+            break;
+        }
+        if (value[i] != ':') {
+            if (line.address.size() < kEntryAddressWidth) {
+                line.address += value[i];
+            }
+            continue;
+        }
+        qsizetype at = i + 1;
+        while (at < limit && line.port.size() < kServerLinePortChars && !IsControl(value[at])) {
+            line.port += value[at++];
+        }
+        at = i + 1 + kServerLinePortChars + 1;  // the separator after the port is skipped unread
+        while (at < limit && line.name.size() < kLoadedNameChars && !IsControl(value[at])) {
+            line.name += value[at++];
+        }
+        break;
+    }
+    return line;
+}
+
+QByteArray MakeServerLine(const ServerEntry& entry) {
+    QByteArray line = CutForLine(entry.address, kEntryAddressWidth);
+    line += ':';
+    const QByteArray port = CutForLine(entry.port, kServerLinePortChars);
+    line += port;
+    if (port.size() < kServerLinePortChars) {
+        return line;
+    }
+    line += ' ';
+    line += CutForLine(entry.name, kSavedNameChars);
+    return line;
+}
+
+void SetTeamPair(PlayerIdentity& identity, int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kTeams))) {
+        identity.teamNumber.clear();
+        identity.teamName.clear();
+        return;
+    }
+    identity.teamNumber = kTeams[index].number.toByteArray();
+    identity.teamName = kTeams[index].name.toByteArray();
+}
+
+int TeamRowOf(QByteArrayView teamNumber) {
+    for (int row = 0; row < static_cast<int>(std::size(kTeams)); ++row) {
+        if (teamNumber == kTeams[row].number) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
+    const QString path = monitorFolder + QString::fromLatin1(kSettingsFileName);
+    if (!platform::FileExists(path)) {
+        return false;
+    }
+    // The player slots are a table of their own: reloading the list clears the entries' texts
+    // but leaves each position's players where they are.
+    for (ServerEntry& entry : table.entries) {
+        PlayerSlots slots = std::move(entry.slots);
+        entry = ServerEntry{};
+        entry.slots = std::move(slots);
+    }
+    table.count = 0;
+    const platform::IniFile ini(path);
+    for (int position = 1; position <= kServerCapacity; ++position) {
+        const QByteArray value = ini.ReadString(kServersSection, ServerKey(position));
+        if (value.isEmpty()) {
+            break;
+        }
+        ServerLine line = ParseServerLine(value);
+        ServerEntry& entry = table.entries[position - 1];
+        entry.address = std::move(line.address);
+        entry.port = std::move(line.port);
+        entry.name = std::move(line.name);
+        ++table.count;
+    }
+    return true;
+}
+
+MonitorSettings::MonitorSettings(QString monitorFolder, platform::Prompter& prompter)
+    : m_folder(std::move(monitorFolder)), m_prompter(prompter) {}
+
+QString MonitorSettings::FilePath(QByteArrayView name) const {
+    return m_folder + QString::fromLatin1(name);
+}
+
+QString MonitorSettings::SettingsPath() const {
+    return FilePath(kSettingsFileName);
+}
+
+QString MonitorSettings::ProfilePath() const {
+    return FilePath(kProfileFileName);
+}
+
+void MonitorSettings::TellWriteFailure(const QString& path, const QString& reason) const {
+    QString text = u"Could not write %1."_s.arg(path);
+    if (!reason.isEmpty()) {
+        text += u"\n"_s + reason;
+    }
+    m_prompter.Message(kMessageCaption, text, platform::PromptIcon::Error);
+}
+
+bool MonitorSettings::LoadServerList(ServerTable& table) const {
+    const QString path = SettingsPath();
+    if (platform::FileExists(path) && !platform::ReadWholeFile(path, platform::kMaxIniBytes)) {
+        m_prompter.Message(kMessageCaption,
+                           u"Could not read %1.\nThe server list is shown empty; the file is left "
+                           u"as it is."_s.arg(path),
+                           platform::PromptIcon::Warning);
+    }
+    return monitor::LoadServerList(m_folder, table);
+}
+
+bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) const {
+    // The section is rewritten key by key; doing that on a staged copy and replacing the file in
+    // one write means a failure half-way can never leave the list emptied on disk.
+    const QString path = SettingsPath();
+    QByteArray original;
+    const bool existed = platform::FileExists(path);
+    if (existed) {
+        std::optional<QByteArray> data = platform::ReadWholeFile(path, platform::kMaxIniBytes);
+        if (!data) {
+            TellWriteFailure(path,
+                             u"The file cannot be read, so the server list was not saved "
+                             u"over it."_s);
+            return false;
+        }
+        original = std::move(*data);
+    }
+    QTemporaryDir staging;
+    if (!staging.isValid()) {
+        TellWriteFailure(path, staging.errorString());
+        return false;
+    }
+    const QString stagedPath = staging.filePath(QString::fromLatin1(kSettingsFileName));
+    QString error;
+    if (existed && !platform::WriteWholeFile(stagedPath, original, &error)) {
+        TellWriteFailure(path, error);
+        return false;
+    }
+    platform::IniFile staged(stagedPath);
+    bool ok = true;
+    for (int position = 1; ok && position <= kServerCapacity; ++position) {
+        ok = staged.WriteString(kServersSection, ServerKey(position), {});
+    }
+    const int rows = std::clamp(rowCount, 0, kServerCapacity);
+    for (int row = 0; ok && row < rows; ++row) {
+        ok = staged.WriteString(kServersSection, ServerKey(row + 1),
+                                MakeServerLine(table.entries[row]));
+    }
+    if (!ok) {
+        TellWriteFailure(path, staged.ErrorText());
+        return false;
+    }
+    const std::optional<QByteArray> result = platform::ReadWholeFile(stagedPath);
+    if (!result || !platform::WriteWholeFile(path, *result, &error)) {
+        TellWriteFailure(path, error);
+        return false;
+    }
+    return true;
+}
+
+void MonitorSettings::LoadNickname(PlayerIdentity& identity) const {
+    const QString path = SettingsPath();
+    if (!platform::FileExists(path)) {
+        return;
+    }
+    identity.nickname = platform::IniFile(path).ReadString(kNicksSection, NickKey(1));
+}
+
+bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
+    identity.skinOptions.clear();
+    identity.skinType.clear();
+    const QString path = ProfilePath();
+    if (!platform::FileExists(path)) {
+        return true;
+    }
+    const platform::IniFile profile(path);
+    const QByteArray numSkin = profile.ReadString(kProfileSection, kNumSkinKey);
+    identity.skinType = profile.ReadString(kProfileSection, kSkinTypeKey);
+    if (numSkin.isEmpty()) {
+        return true;
+    }
+    const std::optional<int> number = platform::StrToInt(QByteArrayView(numSkin));
+    if (!number) {
+        m_prompter.Message(kMessageCaption,
+                           platform::NotAnIntegerMessage(QString::fromLatin1(numSkin)),
+                           platform::PromptIcon::Error);
+        return false;
+    }
+    if (*number < 1 || *number > kLastSkinNumber) {
+        return true;
+    }
+    struct Option {
+        QByteArrayView key;
+        QByteArrayView prefix;
+    };
+    constexpr Option kOptions[] = {
+        {"Class", "?Class="}, {"Skin", "?Skin="}, {"Face", "?Face="}, {"Voice", "?Voice="}};
+    for (const Option& option : kOptions) {
+        const QByteArray value = profile.ReadString(kProfileSection, option.key);
+        if (!value.isEmpty()) {
+            identity.skinOptions += option.prefix;
+            identity.skinOptions += value;
+        }
+    }
+    return true;
+}
+
+bool MonitorSettings::LoadTeam(int* teamRow) const {
+    *teamRow = -1;
+    const QString path = ProfilePath();
+    if (!platform::FileExists(path)) {
+        return true;
+    }
+    const QByteArray team = platform::IniFile(path).ReadString(kProfileSection, kTeamKey);
+    const std::optional<int> number = platform::StrToInt(QByteArrayView(team));
+    if (!number) {
+        m_prompter.Message(kMessageCaption,
+                           platform::NotAnIntegerMessage(QString::fromLatin1(team)),
+                           platform::PromptIcon::Error);
+        return false;
+    }
+    // A number that names no team leaves the team unset; writing it back would store an empty
+    // Team that the next start could not read.
+    if (*number == kNoTeamNumber) {
+        *teamRow = 0;
+    } else if (*number >= 0 && *number <= kLastTeamNumber) {
+        *teamRow = *number + 1;
+    }
+    return true;
+}
+
+bool MonitorSettings::StoreTeam(const PlayerIdentity& identity) const {
+    const QString path = ProfilePath();
+    if (!platform::FileExists(path)) {
+        return true;  // the monitor never creates the profile
+    }
+    platform::IniFile profile(path);
+    if (!profile.WriteString(kProfileSection, kTeamKey, identity.teamNumber)) {
+        TellWriteFailure(path, profile.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+void MonitorSettings::LoadUserFileChoice(PlayerIdentity& identity) const {
+    const QString path = SettingsPath();
+    if (platform::FileExists(path)) {
+        const QByteArray value = platform::IniFile(path).ReadString(kUserSection, kUserKey);
+        identity.userFileChoice = value == kKVUserName ? 2 : 1;
+        return;
+    }
+    if (platform::FileExists(FilePath("KVUser.ini"))) {
+        identity.userFileChoice = 2;
+        identity.userFileName = kKVUserName.toByteArray();
+        StoreUserFileChoice(identity);
+    }
+}
+
+bool MonitorSettings::StoreUserFileChoice(const PlayerIdentity& identity) const {
+    platform::IniFile settings(SettingsPath());
+    if (!settings.WriteString(kUserSection, kUserKey, identity.userFileName)) {
+        TellWriteFailure(settings.Path(), settings.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+void MonitorSettings::ApplyUserFileChoice(PlayerIdentity& identity, int choice) const {
+    identity.userFileChoice = choice;
+    QByteArrayView name = kUserName;
+    if (choice == 2) {
+        name = kKVUserName;
+        const QString kvUser = FilePath("KVUser.ini");
+        if (!platform::FileExists(kvUser)) {
+            name = kUserName;
+            identity.userFileChoice = 1;
+            const QString user = FilePath("User.ini");
+            if (platform::FileExists(user)) {
+                // Only a copy that was really made counts as the player's KVUser.ini.
+                if (platform::CopyWholeFile(user, kvUser) == 0) {
+                    name = kKVUserName;
+                    identity.userFileChoice = 2;
+                } else {
+                    TellWriteFailure(kvUser,
+                                     u"KVUser.ini could not be made as a copy of "
+                                     u"User.ini; the standard User.ini stays in use."_s);
+                }
+            }
+        }
+    }
+    identity.userFileName = name.toByteArray();
+}
+
+}  // namespace monitor

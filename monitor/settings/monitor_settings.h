@@ -1,0 +1,96 @@
+#pragma once
+// Vantor.ini (server list, nicknames, user file choice) and the monitor's use of the player
+// profile Halcyra.1st and of the user files User.ini / KVUser.ini, all in the monitor folder.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "monitor/query/records.h"
+#include "monitor/settings/identity.h"
+#include "platform/prompter.h"
+
+namespace monitor {
+
+inline constexpr QByteArrayView kSettingsFileName = "Vantor.ini";
+inline constexpr QByteArrayView kProfileFileName = "Halcyra.1st";
+inline constexpr QByteArrayView kServersSection = "Halcyra.Servers";
+inline constexpr QByteArrayView kNicksSection = "Halcyra.Nicks";
+inline constexpr QByteArrayView kUserSection = "Halcyra.User";
+inline constexpr QByteArrayView kUserKey = "User";
+inline constexpr QByteArrayView kProfileSection = "Halcyra.KestravaBeta52";
+inline constexpr int kNicknameCapacity = 10;
+// Readers of a server line look at no more than this many characters.
+inline constexpr int kServerLineScanLimit = 99;
+inline constexpr int kServerLinePortChars = 4;
+inline constexpr int kLoadedNameChars = 48;
+inline constexpr int kSavedNameChars = 49;
+
+// "Server01" ... "Server09", "Server10" ... "Server20".
+QByteArray ServerKey(int position);
+// "Nick01" ... "Nick09", "Nick10".
+QByteArray NickKey(int position);
+
+struct ServerLine {
+    QByteArray address;  // at most kEntryAddressWidth characters
+    QByteArray port;
+    QByteArray name;
+};
+
+// One "Halcyra.Servers" value as the list reader takes it apart. An address longer than the
+// table's field is kept to its first kEntryAddressWidth characters.
+ServerLine ParseServerLine(QByteArrayView value);
+// The value written for one entry: address ":" port (4) " " name; without a full port the line
+// ends after the port.
+QByteArray MakeServerLine(const ServerEntry& entry);
+
+// The team list index -> ("255", "No Team"), ("0", "Red Team") ... ("3", "Gold Team");
+// any other index clears both.
+void SetTeamPair(PlayerIdentity& identity, int index);
+// The team list row of a team number: 0 for "255", number + 1 for "0".."3", -1 otherwise.
+int TeamRowOf(QByteArrayView teamNumber);
+
+// Fills the table from Vantor.ini (the player slots stay as they are). False when the file is
+// missing (the table is untouched).
+bool LoadServerList(const QString& monitorFolder, ServerTable& table);
+
+// The settings operations on one monitor folder. Failures that the player must hear of (a
+// number that is not a whole number, a file that could not be written) go to the prompter.
+class MonitorSettings {
+public:
+    MonitorSettings(QString monitorFolder, platform::Prompter& prompter);
+
+    QString SettingsPath() const;
+    QString ProfilePath() const;
+    QString FilePath(QByteArrayView name) const;
+
+    // Missing file: false, table untouched. A file that exists but cannot be read is told to
+    // the player and loads as an empty list.
+    bool LoadServerList(ServerTable& table) const;
+    // Rewrites the whole server section from the first rowCount entries. The file is replaced
+    // in one piece: on failure the old file stays whole and the player is told; false.
+    bool SaveServerList(const ServerTable& table, int rowCount) const;
+
+    void LoadNickname(PlayerIdentity& identity) const;
+    // False when NumSkin is set but not a whole number (the player was told).
+    bool LoadSkinOptions(PlayerIdentity& identity) const;
+    // False when Team is not a whole number (the player was told). A whole number that names no
+    // team leaves the team unset; *teamRow is the list row to give SetTeam, or -1 for none.
+    bool LoadTeam(int* teamRow) const;
+    // Writes the team number as the profile's Team, when the profile exists.
+    bool StoreTeam(const PlayerIdentity& identity) const;
+    // Missing Vantor.ini with an existing KVUser.ini selects KVUser and creates Vantor.ini.
+    void LoadUserFileChoice(PlayerIdentity& identity) const;
+    bool StoreUserFileChoice(const PlayerIdentity& identity) const;
+    // Settles the choice; choice 2 makes KVUser.ini as a copy of User.ini when it is missing,
+    // and falls back to 1 when there is nothing to copy or the copy fails.
+    void ApplyUserFileChoice(PlayerIdentity& identity, int choice) const;
+
+private:
+    void TellWriteFailure(const QString& path, const QString& reason) const;
+
+    QString m_folder;
+    platform::Prompter& m_prompter;
+};
+
+}  // namespace monitor
