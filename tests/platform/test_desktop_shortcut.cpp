@@ -1,0 +1,109 @@
+// Desktop entries: exact file contents, quoting of odd folder names, mode, replacement, and
+// where the desktop folder is.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/desktop_shortcut.h"
+#include "platform/file_ops.h"
+
+using platform::DesktopEntry;
+
+class TestDesktopShortcut : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void execValueQuotesAndEscapes_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain path is still quoted") << "/games/UT/System/Halcyra"
+                                                    << "\"/games/UT/System/Halcyra\"";
+        QTest::newRow("blanks stay inside the quotes")
+            << "/home/zed/Unreal Tournament/System/Halcyra"
+            << "\"/home/zed/Unreal Tournament/System/Halcyra\"";
+        QTest::newRow("quote, backquote and dollar take an escaped backslash")
+            << "/g/a\"b`c$d/Halcyra"
+            << "\"/g/a\\\\\"b\\\\`c\\\\$d/Halcyra\"";
+        QTest::newRow("backslash is escaped twice") << "/g/a\\b/Halcyra"
+                                                    << "\"/g/a\\\\\\\\b/Halcyra\"";
+        QTest::newRow("percent doubled") << "/g/100%/Halcyra"
+                                         << "\"/g/100%%/Halcyra\"";
+    }
+
+    void execValueQuotesAndEscapes() {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        QCOMPARE(platform::DesktopExecValue(program), exec);
+    }
+
+    void writesTheWholeEntryExecutable() {
+        const QString folder = m_dir.filePath("Desk top");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/Kestrava Beta 5.2.desktop";
+        QVERIFY(platform::WriteWholeFile(path, "an older, longer shortcut file\n"));
+        DesktopEntry entry;
+        entry.name = "Kestrava Beta 5.2";
+        entry.comment = "Start \"Kestrava\"\tnow";
+        entry.program = "/home/zed/UT \"99\"\\x/System/Halcyra";
+        entry.workingFolder = "/home/zed/UT \"99\"\\x/System/";
+        const auto result = platform::WriteDesktopEntry(folder, "Kestrava Beta 5.2.desktop", entry);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
+                 QByteArray("[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Kestrava Beta 5.2\n"
+                            "Comment=Start \"Kestrava\"\\tnow\n"
+                            "Exec=\"/home/zed/UT \\\\\"99\\\\\"\\\\\\\\x/System/Halcyra\"\n"
+                            "Path=/home/zed/UT \"99\"\\\\x/System/\n"
+                            "Terminal=false\n"));
+        const auto mode = QFile::permissions(path);
+        const auto expected = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
+        QCOMPARE(mode & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 expected);
+    }
+
+    void missingFolderFailsWithReason() {
+        const auto result =
+            platform::WriteDesktopEntry(m_dir.filePath("no desktop"), "x.desktop", DesktopEntry{});
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    void desktopFolderFollowsTheUserDirectories() {
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const QString home = m_dir.filePath("home");
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        QVERIFY(platform::WriteWholeFile(home + "/.config/user-dirs.dirs",
+                                         "# written by xdg-user-dirs-update\n"
+                                         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+
+        const QString missing = platform::DesktopFolder();  // named, but not there yet
+        QVERIFY(QDir().mkpath(home + "/Schreibtisch"));
+        const QString present = platform::DesktopFolder();
+
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        }
+        QCOMPARE(missing, QString());
+        QCOMPARE(present, home + "/Schreibtisch");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestDesktopShortcut)
+#include "test_desktop_shortcut.moc"
