@@ -1,11 +1,33 @@
 // Halcyra's program entry: builds the real services and shows the main window.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "launcher/config/launcher_settings.h"
+#include "launcher/forms/main.h"
+#include "platform/clock.h"
+#include "platform/program_folder.h"
+#include "platform/program_options.h"
+#include "platform/ui/message_box_prompter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral(" Kestrava Beta 5.2 "));
+    QApplication::setApplicationName(QStringLiteral("Halcyra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Halcyra"));
+    QApplication::setApplicationVersion(QStringLiteral("5.2"));
+
+    int exitCode = 0;
+    const std::optional<platform::ProgramOptions> options = platform::ParseProgramOptions(
+        app, QStringLiteral("Halcyra, the Kestrava launcher."), &exitCode);
+    if (!options) {
+        return exitCode;
+    }
+    const QString folder = platform::ProgramFolder(options->systemFolder);
+
+    platform::MessageBoxPrompter prompter;
+    launcher::TfrmMain window(folder, prompter, launcher::LoadLauncherSettings(folder),
+                              platform::MakeQtTimer());
+    prompter.SetOwner(&window);
+    QObject::connect(&window, &launcher::TfrmMain::EndRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

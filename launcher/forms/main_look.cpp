@@ -1,0 +1,283 @@
+#include "launcher/forms/main_look.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace launcher {
+
+using namespace look;
+
+namespace {
+
+QFont FontOf(const QStringList& families, int pixelSize, bool bold = false) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+const QColor kGroundTop{8, 14, 22};
+const QColor kGroundBottom{2, 4, 8};
+const QColor kDeepTeal{0, 60, 64};
+
+QPixmap Blank(QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void FillGround(QPainter& painter, QRect area) {
+    QLinearGradient ground(area.topLeft(), area.bottomLeft());
+    ground.setColorAt(0.0, kGroundTop);
+    ground.setColorAt(1.0, kGroundBottom);
+    painter.fillRect(area, ground);
+}
+
+// A bevelled plate: the shape of every picture button.
+void Plate(QPainter& painter, QRectF area, const QColor& top, const QColor& bottom,
+           const QColor& rim) {
+    QPainterPath path;
+    path.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    QLinearGradient fill(area.topLeft(), area.bottomLeft());
+    fill.setColorAt(0.0, top);
+    fill.setColorAt(1.0, bottom);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(rim, 1));
+    painter.drawPath(path);
+}
+
+}  // namespace
+
+QFont SansFont(int pixelSize) {
+    return FontOf({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                   QStringLiteral("DejaVu Sans")},
+                  pixelSize);
+}
+
+QFont VerdanaFont(int pixelSize) {
+    return FontOf({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}, pixelSize);
+}
+
+QFont ArialFont(int pixelSize) {
+    return FontOf({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                   QStringLiteral("DejaVu Sans")},
+                  pixelSize);
+}
+
+QFont SerifFont(int pixelSize) {
+    QFont font = FontOf({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                         QStringLiteral("Nimbus Roman")},
+                        pixelSize);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+PictureBox::PictureBox(QWidget* parent, QPixmap picture)
+    : QWidget(parent), m_picture(std::move(picture)) {
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setMouseTracking(true);
+}
+
+void PictureBox::SetPicture(QPixmap picture) {
+    m_picture = std::move(picture);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_picture);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place,
+                  const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setMouseTracking(true);
+    label->setTextFormat(Qt::PlainText);
+    SetLabelColour(label, colour);
+    return label;
+}
+
+void SetLabelColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QColor LabelColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+namespace look {
+
+QPixmap MainBackground(QSize size) {
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect all(QPoint(0, 0), size);
+    FillGround(painter, all);
+
+    // A faint glow behind the launch picture and a frame around the whole window.
+    QRadialGradient glow(QPointF(size.width() / 2.0, 52), size.width() * 0.6);
+    glow.setColorAt(0.0, QColor(0, 90, 96, 120));
+    glow.setColorAt(1.0, QColor(0, 0, 0, 0));
+    painter.fillRect(all, glow);
+    painter.setPen(QPen(kDeepTeal, 2));
+    painter.drawRect(all.adjusted(1, 1, -2, -2));
+
+    // The launch area's idle state: the mod's name, dim.
+    QFont title = SerifFont(30);
+    title.setBold(true);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    painter.setFont(title);
+    painter.setPen(QColor(0, 96, 100));
+    painter.drawText(QRect(36, 27, 220, 53), Qt::AlignCenter, QStringLiteral("KESTRAVA"));
+
+    // The strip of the three top labels and the game-type rows.
+    painter.setPen(QPen(kDeepTeal, 1));
+    painter.drawLine(30, 96, size.width() - 30, 96);
+    painter.drawLine(30, 138, size.width() - 30, 138);
+    for (int y : {160, 187, 213, 239, 265, 292, 319, 345}) {
+        painter.fillRect(QRect(110, y + 1, 140, 21), QColor(0, 40, 44, 90));
+        painter.setPen(QPen(QColor(0, 70, 74), 1));
+        painter.drawLine(98, y + 11, 108, y + 11);
+    }
+    painter.drawLine(30, 370, size.width() - 30, 370);
+
+    QFont small = SansFont(10);
+    painter.setFont(small);
+    painter.setPen(QColor(0, 100, 104));
+    painter.drawText(QRect(20, 380, 160, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Beta 5.2"));
+    return pixmap;
+}
+
+QPixmap LaunchButton(QSize size, bool pressed) {
+    QPixmap pixmap = Blank(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
+    Plate(painter, area, pressed ? QColor(0, 70, 74) : QColor(0, 110, 116),
+          pressed ? QColor(0, 30, 34) : QColor(0, 40, 46), pressed ? kTeal : kAqua);
+    QFont title = SerifFont(30);
+    title.setBold(true);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    painter.setFont(title);
+    painter.setPen(pressed ? kTeal : kAqua);
+    painter.drawText(area.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
+                     QStringLiteral("KESTRAVA"));
+    return pixmap;
+}
+
+QPixmap GameButton(QSize size, bool pressed) {
+    QPixmap pixmap = Blank(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(QPointF(0, 0), size);
+    if (pressed) {
+        Plate(painter, area, QColor(0, 200, 200), QColor(0, 90, 96), kAqua);
+    } else {
+        Plate(painter, area, QColor(0, 84, 90), QColor(0, 24, 28), kTeal);
+    }
+    // A small arrow pointing at the label.
+    const double mid = size.height() / 2.0;
+    QPainterPath arrow;
+    arrow.moveTo(size.width() / 2.0 - 4, mid - 4);
+    arrow.lineTo(size.width() / 2.0 + 5, mid);
+    arrow.lineTo(size.width() / 2.0 - 4, mid + 4);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, pressed ? QColor(Qt::white) : kAqua);
+    return pixmap;
+}
+
+QPixmap ExitPressed(QSize size) {
+    QPixmap pixmap = Blank(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Plate(painter, QRectF(QPointF(0, 0), size), QColor(0, 160, 164), QColor(0, 60, 64), kAqua);
+    painter.setFont(SerifFont(9));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QStringLiteral("Exit"));
+    return pixmap;
+}
+
+QPixmap SideBar(QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::black);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(kDeepTeal, 1));
+    painter.drawLine(size.width() / 2, 4, size.width() / 2, size.height() - 4);
+    return pixmap;
+}
+
+QPixmap FormBackground(QSize size, const QString& heading, const QString& body,
+                       const QColor& headingColour) {
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect all(QPoint(0, 0), size);
+    FillGround(painter, all);
+    painter.setPen(QPen(kDeepTeal, 2));
+    painter.drawRect(all.adjusted(1, 1, -2, -2));
+    QFont title = SerifFont(15);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(headingColour);
+    painter.drawText(QRect(8, 10, size.width() - 16, 24), Qt::AlignCenter, heading);
+    painter.setPen(QPen(kDeepTeal, 1));
+    painter.drawLine(20, 38, size.width() - 20, 38);
+    painter.setFont(SansFont(11));
+    painter.setPen(kSilver);
+    painter.drawText(QRect(12, 44, size.width() - 24, 34), Qt::AlignCenter | Qt::TextWordWrap,
+                     body);
+    return pixmap;
+}
+
+}  // namespace look
+
+PictureForm::PictureForm(QWidget* parent, const char* name, const QString& caption,
+                         QSize clientSize, QPixmap background, QRect exitPlace,
+                         const QString& exitHint)
+    : QDialog(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(clientSize);
+    m_image1 = new PictureBox(this, std::move(background));
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(QRect(QPoint(0, 0), clientSize));
+    m_image2 = new PictureBox(this, art::ButtonPicture(exitPlace.size(), QStringLiteral("Exit")));
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setGeometry(exitPlace);
+    m_image2->setToolTip(exitHint);
+    m_image2->setCursor(Qt::PointingHandCursor);
+    m_image2->installEventFilter(this);
+}
+
+bool PictureForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_image2 && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_image2->rect().contains(mouse->position().toPoint())) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace launcher

@@ -1,0 +1,110 @@
+#include "launcher/front/launch_state.h"
+
+#include "launcher/config/configuration.h"
+#include "platform/file_ops.h"
+#include "platform/program_folder.h"
+#include "platform/shell_start.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace launcher {
+
+PendingAction PendingActionOf(GameType type) {
+    return static_cast<PendingAction>(static_cast<int>(PendingAction::AlienAttack) +
+                                      static_cast<int>(type));
+}
+
+std::optional<GameType> GameTypeOf(PendingAction action) {
+    const int offset = static_cast<int>(action) - static_cast<int>(PendingAction::AlienAttack);
+    if (offset < 0 || offset >= kGameTypeCount) {
+        return std::nullopt;
+    }
+    return static_cast<GameType>(offset);
+}
+
+std::optional<PendingAction> PendingActions::TakeFirst() {
+    for (std::size_t i = 0; i < m_flags.size(); ++i) {
+        if (m_flags.test(i)) {
+            m_flags.reset(i);
+            return static_cast<PendingAction>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void ArmTimer(platform::Timer& timer, int intervalMs) {
+    // The timer itself ignores an unchanged interval, so a running count goes on undisturbed.
+    timer.SetInterval(intervalMs);
+    timer.SetEnabled(true);
+}
+
+void LaunchState::ChooseGameType(GameType type) {
+    const GameTypeInfo& info = InfoOf(type);
+    gameOption = QString::fromUtf16(info.gameOption);
+    defaultMap = QString::fromUtf16(info.defaultMap);
+    pending.Set(PendingActionOf(type));
+}
+
+void LaunchState::ComposeLaunchFor(QStringView mapName) {
+    const LaunchCommand command =
+        ComposeLaunch(playMode, mapName, gameOption, skinOptions, userIniOption);
+    launchProgram = command.program;
+    launchParameters = command.parameters;
+    pending.Set(PendingAction::Launch);
+}
+
+void SwapLogo(const QString& launcherFolder) {
+    const QString logo = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bmp");
+    const QString backup = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bup");
+    if (platform::FileExists(backup)) {
+        return;
+    }
+    // Missing pictures are no reason to hold the game back: the copies may fail silently. But
+    // an existing original is only covered once it is safe in the backup.
+    const bool hasOriginal = platform::FileExists(logo);
+    if (platform::CopyWholeFile(logo, backup) == 0 || !hasOriginal) {
+        platform::CopyWholeFile(platform::InFolder(launcherFolder, u"..\\KV_Help\\Togo.bmp"), logo);
+    }
+}
+
+void RestoreLogo(const QString& launcherFolder) {
+    const QString logo = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bmp");
+    const QString backup = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bup");
+    if (!platform::FileExists(backup)) {
+        return;
+    }
+    // The backup is only dropped once the original is back in place.
+    if (platform::CopyWholeFile(backup, logo) == 0) {
+        platform::DeleteFile(backup);
+    }
+}
+
+LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
+                               const QString& program, const QString& parameters,
+                               const std::function<void()>& showInitialising) {
+    configuration.PatchGamePaths();
+    if (!configuration.CheckConfiguration(showInitialising)) {
+        return {LaunchResult::ConfigurationFailed, program, {}};
+    }
+    QString name = program;
+    if (program == QStringView(kGameMarker)) {
+        name = QString::fromUtf16(kGameProgram);
+        if (!platform::FileExists(launcherFolder + name)) {
+            return {LaunchResult::GameMissing, name, {}};
+        }
+        SwapLogo(launcherFolder);
+    }
+    const platform::ShellResult started = platform::ShellStart(launcherFolder + name, parameters);
+    if (started.code == platform::kShellFileNotFound) {
+        return {LaunchResult::FileNotFound, name, {}};
+    }
+    if (!started.Started()) {
+        return {LaunchResult::StartFailed, name, started.reason};
+    }
+    if (name == QStringView(kMonitorProgram)) {
+        return {LaunchResult::MonitorStarted, name, {}};
+    }
+    return {LaunchResult::GameStarted, name, {}};
+}
+
+}  // namespace launcher

@@ -1,0 +1,102 @@
+#pragma once
+// The main window's launch state: play mode, intro map, the chosen game type's option and map,
+// the pending one-shot actions served by Timer1 in a fixed order, and the launch routine that
+// every program start goes through.
+
+#include <QString>
+#include <bitset>
+#include <functional>
+#include <optional>
+
+#include "launcher/front/launch_composer.h"
+#include "platform/clock.h"
+
+namespace launcher {
+
+class Configuration;
+
+// One flag per deferred action, in the order Timer1 serves them: the first set one wins.
+enum class PendingAction {
+    Exit,
+    Introduction,
+    Movie,
+    Document,
+    Servers,
+    Launch,
+    AlienAttack,
+    Deathmatch,
+    Assault,
+    Domination,
+    CaptureTheFlag,
+    TeamGame,
+    Duel,
+};
+inline constexpr int kPendingActionCount = 13;
+
+PendingAction PendingActionOf(GameType type);
+std::optional<GameType> GameTypeOf(PendingAction action);
+
+class PendingActions {
+public:
+    void Set(PendingAction action) { m_flags.set(Index(action)); }
+    bool IsSet(PendingAction action) const { return m_flags.test(Index(action)); }
+    bool Any() const { return m_flags.any(); }
+    // Clears and returns the first set flag in serving order; nullopt when none is set. Other
+    // flags stay set for later firings.
+    std::optional<PendingAction> TakeFirst();
+
+private:
+    static std::size_t Index(PendingAction action) { return static_cast<std::size_t>(action); }
+    std::bitset<kPendingActionCount> m_flags;
+};
+
+// Arms the timer for intervalMs. A new interval restarts the count; a running timer armed with
+// the interval it already has is neither restarted nor delayed.
+void ArmTimer(platform::Timer& timer, int intervalMs);
+
+struct LaunchState {
+    PlayMode playMode = PlayMode::Single;
+    QString introMap = QString::fromUtf16(kIntroMap);
+    QString gameOption;
+    QString defaultMap;
+    QString launchProgram;
+    QString launchParameters;
+    QString userIniOption;
+    QString skinOptions;
+    PendingActions pending;
+
+    // A game type accepted by the first-run check: remember its option and map, flag it.
+    void ChooseGameType(GameType type);
+    // The composer's step: builds program and parameters for the current mode and flags the
+    // launch. userIniOption must be fresh (the caller runs the user configuration preparer).
+    void ComposeLaunchFor(QStringView mapName);
+};
+
+enum class LaunchResult {
+    ConfigurationFailed,  // the check failed; the caller shows the configuration warning
+    GameMissing,          // "UnrealTournament.exe" is not there; nothing started
+    FileNotFound,         // the start answered "file not found" for `program`
+    StartFailed,          // the start failed for another `reason`
+    MonitorStarted,       // the monitor runs; the launcher ends at once
+    GameStarted,          // the game or server runs; the launcher ends ten seconds later
+};
+
+struct LaunchOutcome {
+    LaunchResult result = LaunchResult::StartFailed;
+    QString program;  // the program as named to the player ("UnrealTournament.exe", "UCC.exe")
+    QString reason;   // for StartFailed
+};
+
+// The one launch routine: patch the game paths, check the configuration (showInitialising runs
+// when missing files were written), then for the game check its program and swap the logo, and
+// start launcherFolder + program with the parameter text.
+LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
+                               const QString& program, const QString& parameters,
+                               const std::function<void()>& showInitialising);
+
+// The game's picture is swapped for the mod's around a start: the original is kept in
+// "..\Help\Logo.bup" and only when no backup exists yet, so the original is never lost.
+void SwapLogo(const QString& launcherFolder);
+void RestoreLogo(const QString& launcherFolder);
+
+}  // namespace launcher
