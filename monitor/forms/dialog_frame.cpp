@@ -1,0 +1,67 @@
+#include "monitor/forms/dialog_frame.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QPalette>
+#include <QTreeWidget>
+
+#include "monitor/forms/main.h"
+#include "monitor/join/server_list_file.h"
+
+namespace monitor {
+
+void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
+                      int clientWidth, int clientHeight) {
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setModal(true);
+    dialog.setFixedSize(clientWidth, clientHeight);
+}
+
+void SetTealLook(QWidget& list) {
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, QColor(0, 128, 128));
+    palette.setColor(QPalette::Text, Qt::white);
+    list.setPalette(palette);
+}
+
+QTreeWidget* MakeServerListView(QWidget& parent) {
+    auto* list = new QTreeWidget(&parent);
+    list->setObjectName("ListView1");
+    list->setColumnCount(3);
+    list->setHeaderLabels({"Server Name", "IP Address", "Port No."});
+    list->setColumnWidth(0, 195);
+    list->setColumnWidth(1, 100);
+    list->setColumnWidth(2, 56);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(false);
+    list->setSortingEnabled(false);
+    SetTealLook(*list);
+    return list;
+}
+
+void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers) {
+    list.clear();
+    for (const DialogServer& server : servers) {
+        auto* item = new QTreeWidgetItem(&list);
+        item->setText(0, FromLatin1(server.name));
+        item->setText(1, FromLatin1(server.address));
+        item->setText(2, FromLatin1(server.port));
+    }
+}
+
+void ShowDialogMessage(TfrmMain& main, const QString& text) {
+    main.Prompter().Message(QStringLiteral("Vantor"), text);
+}
+
+void ShowWriteFailure(TfrmMain& main, const QString& reason) {
+    main.Prompter().Message(QStringLiteral("Vantor"), reason, platform::PromptIcon::Error);
+}
+
+}  // namespace monitor

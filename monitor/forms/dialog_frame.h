@@ -1,0 +1,38 @@
+#pragma once
+// The common frame of Vantor's small dialogs: a fixed client size, a single border with only
+// the system-menu button, modal over the main window; and the teal list look.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QDialog;
+class QTreeWidget;
+class QWidget;
+
+namespace monitor {
+
+class TfrmMain;
+struct DialogServer;
+
+void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
+                      int clientWidth, int clientHeight);
+
+// Teal background, white text.
+void SetTealLook(QWidget& list);
+
+// The server list of the add and remove dialogs: name, address and port in three columns.
+QTreeWidget* MakeServerListView(QWidget& parent);
+void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers);
+
+// The message box every dialog uses for plain reports.
+void ShowDialogMessage(TfrmMain& main, const QString& text);
+
+// Tells the player that a settings file could not be written.
+void ShowWriteFailure(TfrmMain& main, const QString& reason);
+
+inline QString FromLatin1(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+}  // namespace monitor

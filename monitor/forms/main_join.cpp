@@ -1,0 +1,87 @@
+// Joining a server: the confirmation, the game start and the picture swap with its countdown.
+
+#include "monitor/forms/main.h"
+#include "monitor/join/join_command.h"
+#include "monitor/join/logo_swap.h"
+#include "platform/shell_start.h"
+
+namespace monitor {
+
+namespace {
+
+constexpr int kRestoreTickMs = 1000;
+// The countdown restores on the tick after this many: the twelfth at one tick a second.
+constexpr int kRestoreAfterTicks = 10;
+const QString kGameProgram = QStringLiteral("UnrealTournament.exe");
+
+}  // namespace
+
+void TfrmMain::btnJoinClick() {
+    m_spectate = false;
+    JoinSelected();
+}
+
+void TfrmMain::btnSpecClick() {
+    m_spectate = true;
+    JoinSelected();
+}
+
+void TfrmMain::JoinSelected() {
+    const int index = SelectedIndex();
+    if (index < 0 || index >= kServerCapacity) {
+        return;
+    }
+    const ServerEntry& entry = m_table.entries[index];
+    JoinServer(entry.address + ':' + entry.port);
+}
+
+void TfrmMain::JoinServer(const QByteArray& target) {
+    if (m_identity.userFileChoice == 2) {
+        ApplyUserFileChoice(2);
+    }
+    const int index = SelectedIndex();
+    const QByteArray gameType =
+        index >= 0 && index < kServerCapacity ? m_table.entries[index].gameType : QByteArray();
+    const JoinCommand command = ComposeJoin(target, gameType, m_identity, m_spectate);
+
+    Prompter().Beep();
+    if (!Prompter().Confirm(QStringLiteral(" Joining Server as:"), command.confirmationText)) {
+        return;
+    }
+    if (command.modServer && monitor::SwapLogo(m_folder)) {
+        m_restoreCountdown = 0;
+        m_restorePending = true;
+        Timer1().SetInterval(kRestoreTickMs);
+        Timer1().SetEnabled(true);
+    }
+
+    const platform::ShellResult result =
+        platform::ShellStart(m_folder + kGameProgram, command.FullParameters());
+    if (result.code == platform::kShellFileNotFound) {
+        Prompter().Message(QStringLiteral("File not found!"), kGameProgram,
+                           platform::PromptIcon::Error);
+        return;
+    }
+    if (!result.Started()) {
+        // The player has to learn that no game is coming; the window stays where it is.
+        Prompter().Message(QStringLiteral("Could not start!"), kGameProgram + '\n' + result.reason,
+                           platform::PromptIcon::Error);
+        return;
+    }
+    MinimiseToTray();
+}
+
+void TfrmMain::RestoreLogo() {
+    monitor::RestoreLogo(m_folder);
+}
+
+void TfrmMain::RestoreCountdownTick() {
+    if (m_restoreCountdown > kRestoreAfterTicks) {
+        m_restorePending = false;
+        Timer1().SetEnabled(false);
+        RestoreLogo();
+    }
+    ++m_restoreCountdown;
+}
+
+}  // namespace monitor
