@@ -1,15 +1,131 @@
 #include "monitor/forms/add.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "monitor/forms/dialog_frame.h"
+#include "monitor/forms/main.h"
+#include "monitor/join/server_list_file.h"
+#include "platform/conversions.h"
+
 namespace monitor {
 
-TfrmAdd::TfrmAdd(TfrmMain& main) : m_main(main) {}
-void TfrmAdd::btnAddClick() {}
+namespace {
+
+const QString kDefaultPort = QStringLiteral("7777");
+
+QString SettingsPath(TfrmMain& main) {
+    return main.MonitorFolder() + QStringLiteral("Vantor.ini");
+}
+
+}  // namespace
+
+TfrmAdd::TfrmAdd(TfrmMain& main) : QDialog(&main), m_main(main) {
+    SetUpDialogFrame(*this, "frmAdd", " Add Server ", 366, 201);
+
+    m_listView = MakeServerListView(*this);
+    m_listView->setFocusPolicy(Qt::NoFocus);
+    m_address = new QLineEdit(this);
+    m_address->setObjectName("Edit1");
+    m_port = new QLineEdit(kDefaultPort, this);
+    m_port->setObjectName("Edit2");
+    m_add = new QPushButton("  &Add Server   ", this);
+    m_add->setObjectName("btnAdd");
+    m_add->setDefault(true);
+    m_close = new QPushButton("&Close", this);
+    m_close->setObjectName("btnClose");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    layout->addWidget(new QLabel("Current Servers ", this));
+    layout->addWidget(m_listView, 1);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(new QLabel("Enter Server IP Address ", this));
+    fields->addWidget(m_address, 1);
+    fields->addWidget(new QLabel("Port number ", this));
+    m_port->setFixedWidth(48);
+    fields->addWidget(m_port);
+    layout->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QPushButton::clicked, this, &TfrmAdd::btnAddClick);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
 void TfrmAdd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;  // the window system showing it again is no new opening
+    }
+    ReadLists();
+    m_address->clear();
+    m_port->setText(kDefaultPort);
+    m_address->setFocus();
 }
-void TfrmAdd::ReadLists() {}
+
+void TfrmAdd::ReadLists() {
+    const std::optional<QList<DialogServer>> servers =
+        ReadDialogServers(platform::IniFile(SettingsPath(m_main)));
+    if (!servers) {
+        return;
+    }
+    m_lines.clear();
+    for (const DialogServer& server : *servers) {
+        m_lines.append(server.Line());
+    }
+    FillServerListView(*m_listView, *servers);
+}
+
 bool TfrmAdd::WriteList() {
-    return false;
+    platform::IniFile file(SettingsPath(m_main));
+    switch (WriteDialogServers(file, m_lines, false)) {
+        case WriteListResult::NoServers:
+            ShowDialogMessage(m_main, "There are no Servers!");
+            return false;
+        case WriteListResult::TooMany:
+            ShowDialogMessage(m_main, "Sorry!\nMaximum Servers allowed is 20");
+            return false;
+        case WriteListResult::Failed:
+            ShowWriteFailure(m_main, file.ErrorText());
+            return false;
+        case WriteListResult::Written:
+            break;
+    }
+    m_address->clear();
+    m_port->setText(kDefaultPort);
+    return true;
+}
+
+void TfrmAdd::btnAddClick() {
+    const CheckedEntry entry = CheckServerEntry(m_address->text(), m_port->text());
+    if (entry.check == EntryCheck::NotAnInteger) {
+        ShowDialogMessage(m_main, platform::NotAnIntegerMessage(m_port->text()));
+        return;
+    }
+    if (entry.check == EntryCheck::Incorrect) {
+        m_main.Prompter().Beep();
+        ShowDialogMessage(m_main, "Incorrect Entry!");
+        m_address->setFocus();
+        return;
+    }
+    m_lines.append(entry.address + ':' + entry.port + " Unknown");
+    const bool isWritten = WriteList();
+    ReadLists();
+    if (isWritten) {
+        m_main.AddServerRow("Unknown", "----", entry.address, entry.port);
+    }
+    m_address->clear();
+    m_port->setText(kDefaultPort);
+    m_close->setFocus();
 }
 
 }  // namespace monitor

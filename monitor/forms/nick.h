@@ -30,6 +30,7 @@ protected:
 private:
     void ShowNames();
     void ShowFirstName();
+    int SelectedRow() const;
     void WriteList();
 
     TfrmMain& m_main;

@@ -1,12 +1,92 @@
 #include "monitor/forms/rem.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "monitor/forms/dialog_frame.h"
+#include "monitor/forms/main.h"
+#include "monitor/join/server_list_file.h"
+
 namespace monitor {
 
-TfrmRem::TfrmRem(TfrmMain& main) : m_main(main) {}
-void TfrmRem::btnRemoveClick() {}
+TfrmRem::TfrmRem(TfrmMain& main) : QDialog(&main), m_main(main) {
+    SetUpDialogFrame(*this, "frmRem", "Remove Server", 365, 178);
+
+    m_listView = MakeServerListView(*this);
+    m_remove = new QPushButton("Remove Server ", this);
+    m_remove->setObjectName("btnRemove");
+    m_close = new QPushButton("&Close", this);
+    m_close->setObjectName("btnClose");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    layout->addWidget(new QLabel("Select a Server ", this));
+    layout->addWidget(m_listView, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_remove);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+
+    // Esc closes the dialog (QDialog's own cancel); it never removes a server.
+    connect(m_remove, &QPushButton::clicked, this, &TfrmRem::btnRemoveClick);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
 void TfrmRem::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    ReadLists();
+    m_close->setFocus();
 }
-void TfrmRem::ReadLists() {}
+
+void TfrmRem::ReadLists() {
+    const std::optional<QList<DialogServer>> servers =
+        ReadDialogServers(platform::IniFile(m_main.MonitorFolder() + "Vantor.ini"));
+    if (!servers) {
+        return;
+    }
+    m_lines.clear();
+    for (const DialogServer& server : *servers) {
+        m_lines.append(server.Line());
+    }
+    FillServerListView(*m_listView, *servers);
+}
+
+void TfrmRem::btnRemoveClick() {
+    const QList<QTreeWidgetItem*> selected = m_listView->selectedItems();
+    if (m_lines.isEmpty() || selected.isEmpty()) {
+        return;
+    }
+    const int index = m_listView->indexOfTopLevelItem(selected.first());
+    if (index < 0 || index >= m_lines.size()) {
+        return;
+    }
+    delete m_listView->takeTopLevelItem(index);
+    m_lines.removeAt(index);
+
+    platform::IniFile file(m_main.MonitorFolder() + "Vantor.ini");
+    switch (WriteDialogServers(file, m_lines, true)) {
+        case WriteListResult::NoServers:
+            ShowDialogMessage(m_main, "There are no Servers!");
+            break;
+        case WriteListResult::Failed:
+            // The file still lists the server: show what it holds and leave the main list alone.
+            ShowWriteFailure(m_main, file.ErrorText());
+            ReadLists();
+            return;
+        case WriteListResult::TooMany:
+        case WriteListResult::Written:
+            break;
+    }
+    m_main.RemoveServerRow(index);
+}
 
 }  // namespace monitor

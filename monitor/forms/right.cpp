@@ -1,10 +1,58 @@
 #include "monitor/forms/right.h"
 
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "monitor/forms/dialog_frame.h"
+#include "monitor/forms/main.h"
+
 namespace monitor {
 
-TfrmRight::TfrmRight(TfrmMain& main) : m_main(main) {}
+TfrmRight::TfrmRight(TfrmMain& main) : QDialog(&main), m_main(main) {
+    SetUpDialogFrame(*this, "frmRight", "Options", 131, 196);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 2, 3, 2);
+    layout->setSpacing(1);
+    const auto addButton = [&](const char* name, const char* caption,
+                               const std::function<void()>& run) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setFixedWidth(125);
+        // Enter must not run an action nobody chose; Esc (QDialog's cancel) closes.
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, run] {
+            if (run) {
+                run();
+            }
+            accept();
+        });
+    };
+    addButton("btnRefresh", "Refresh Server  ", [this] { m_main.btnScan1Click(); });
+    addButton("btnPing", "Ping Server       ", [this] { m_main.btnPingClick(); });
+    addButton("btnLaunch", "  Join Server      ", [this] { m_main.btnJoinClick(); });
+    addButton("btnSpecs", "Join as Spectator", [this] { m_main.btnSpecClick(); });
+    addButton("btnInfo", " Server Info        ", [this] { m_main.ShowServerInformation(); });
+    addButton("btnShiftUp", "  Shift up 1         ", [this] { m_main.ShiftServer(-1); });
+    addButton("btnShiftDn", "Shift down 1       ", [this] { m_main.ShiftServer(+1); });
+    addButton("btnClose", "&    Close           ", {});
+}
+
 void TfrmRight::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    // No button is focused when the popup opens; the dialog takes its first button otherwise.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* focused = focusWidget()) {
+            focused->clearFocus();
+        }
+    });
 }
 
 }  // namespace monitor

@@ -3,11 +3,15 @@
 
 #include <QDialog>
 
+class QColor;
 class QListWidget;
 
 namespace monitor {
 
 class TfrmMain;
+
+// The colour of a team row: black, red, blue, green, olive for rows 0 ... 4.
+QColor TeamRowColour(int row);
 
 class TfrmTeam : public QDialog {
     Q_OBJECT

@@ -1,10 +1,53 @@
 #include "monitor/forms/user.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "monitor/forms/dialog_frame.h"
+#include "monitor/forms/main.h"
+
 namespace monitor {
 
-TfrmUser::TfrmUser(TfrmMain& main) : m_main(main) {}
+TfrmUser::TfrmUser(TfrmMain& main) : QDialog(&main), m_main(main) {
+    SetUpDialogFrame(*this, "frmUser", "User Files", 147, 95);
+
+    auto* standard = new QPushButton("   Standard UT ", this);
+    standard->setObjectName("btnUT");
+    auto* mod = new QPushButton("     KVUser         ", this);
+    mod->setObjectName("btnKVUser");
+    for (QPushButton* button : {standard, mod}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(new QLabel(" Select a User File ", this));
+    layout->addWidget(standard);
+    layout->addWidget(mod);
+
+    connect(standard, &QPushButton::clicked, this, [this] {
+        m_main.ApplyUserFileChoice(1);
+        accept();
+    });
+    connect(mod, &QPushButton::clicked, this, [this] {
+        m_main.ApplyUserFileChoice(2);
+        accept();
+    });
+}
+
 void TfrmUser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* focused = focusWidget()) {
+            focused->clearFocus();
+        }
+    });
 }
 
 }  // namespace monitor
