@@ -5,6 +5,7 @@
 
 #include "launcher/forms/skin_art.h"
 #include "platform/file_ops.h"
+#include "platform/program_folder.h"
 #include "platform/prompter.h"
 
 namespace launcher {
@@ -19,6 +20,9 @@ constexpr int kListWidth = 189;
 constexpr int kListHeight = 81;
 constexpr int kBottomHeight = 32;
 constexpr int kItemHeight = 13;
+
+// The document folder in the launcher folder: the mod's documents and its movie programs.
+const QString kDocumentFolder = QStringLiteral("Kestrava/");
 
 }  // namespace
 
@@ -90,7 +94,7 @@ TfrmMovie::TfrmMovie(QString launcherFolder, platform::Prompter& prompter,
 }
 
 QString TfrmMovie::MovieFolder() const {
-    return QDir(m_launcherFolder).filePath(QString::fromUtf16(kDocumentFolderName));
+    return platform::InFolder(m_launcherFolder, kDocumentFolder);
 }
 
 void TfrmMovie::showEvent(QShowEvent* event) {
@@ -126,7 +130,7 @@ void TfrmMovie::FileListBox1Click() {
 void TfrmMovie::Image4Click() {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     const QString name = selected.isEmpty() ? QString() : selected.first()->text();
-    if (!name.isEmpty() && platform::FileExists(QDir(MovieFolder()).filePath(name))) {
+    if (!name.isEmpty() && platform::FileExists(MovieFolder() + name)) {
         // The main window starts it once this chooser has closed.
         m_startMovie(name);
         accept();

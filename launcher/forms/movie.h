@@ -18,8 +18,6 @@ namespace art {
 class PictureButton;
 }
 
-inline constexpr char16_t kDocumentFolderName[] = u"Kestrava";
-
 class TfrmMovie : public QDialog {
     Q_OBJECT
 public:

@@ -1,11 +1,11 @@
 #include "launcher/front/skin_choice.h"
 
-#include <QDir>
-
+#include "launcher/config/profile.h"
 #include "launcher/front/skin_table.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
+#include "platform/program_folder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,7 +14,7 @@ namespace launcher {
 SkinChoice::SkinChoice(QString launcherFolder) : m_launcherFolder(std::move(launcherFolder)) {}
 
 QString SkinChoice::ProfilePath() const {
-    return QDir(m_launcherFolder).filePath(QString::fromUtf16(kProfileFileName));
+    return platform::InFolder(m_launcherFolder, QString::fromLatin1(kProfileFileName));
 }
 
 bool SkinChoice::SelectSkin(int number, QString* error) {
@@ -41,12 +41,12 @@ bool SkinChoice::ApplySkin(bool writeProfile, QString* error) {
     // order;
     // "Skin" lands on the template's "skin" line since keys ignore case.
     const std::pair<QByteArrayView, QByteArrayView> keys[] = {
-        {"NumSkin", number}, {"SkinType", displayName}, {"Class", className}, {"Skin", skin},
-        {"Face", face},      {"Voice", voice},
+        {kNumSkinKey, number}, {"SkinType", displayName}, {"Class", className}, {"Skin", skin},
+        {"Face", face},        {"Voice", voice},
     };
     platform::IniFile profile(ProfilePath());
     for (const auto& [key, value] : keys) {
-        if (!profile.WriteString(QByteArrayView(kProfileSection), key, value)) {
+        if (!profile.WriteString(kProfileSection, key, value)) {
             if (error != nullptr) {
                 *error = u"Unable to write to %1"_s.arg(profile.Path());
             }
@@ -61,8 +61,7 @@ std::optional<QString> SkinChoice::LoadSkin() {
     if (!platform::FileExists(path)) {
         return std::nullopt;
     }
-    const QByteArray value =
-        platform::IniFile(path).ReadString(QByteArrayView(kProfileSection), "NumSkin");
+    const QByteArray value = platform::IniFile(path).ReadString(kProfileSection, kNumSkinKey);
     if (value.isEmpty()) {
         return std::nullopt;
     }

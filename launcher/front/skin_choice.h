@@ -7,9 +7,6 @@
 
 namespace launcher {
 
-inline constexpr char16_t kProfileFileName[] = u"Halcyra.1st";
-inline constexpr char kProfileSection[] = "Halcyra.KestravaBeta52";
-
 class SkinChoice {
 public:
     // launcherFolder: the folder the profile file lies in.
