@@ -1,0 +1,345 @@
+// The query cycle driven by a scripted endpoint, a manual clock and a manual timer: the request
+// sequence, ping, time-outs, scan mode and information capture without any network or waiting.
+
+#include <QTest>
+
+#include "monitor/query/protocol.h"
+#include "monitor/query/query_cycle.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/manual_timer.h"
+#include "tests/support/scripted_endpoint.h"
+
+using namespace monitor;
+
+namespace {
+
+const QString kAddress = QStringLiteral("127.0.0.1");
+
+// Records what the cycle asks of its owner, in order.
+class RecordingOwner final : public QueryOwner {
+public:
+    void ShowEntryRow(int index) override { events << QStringLiteral("row %1").arg(index); }
+    void ShowPlayers(int index) override { events << QStringLiteral("players %1").arg(index); }
+    void ScanNext() override { events << QStringLiteral("scan next"); }
+    void SetStatusText(const QString& text) override {
+        status = text;
+        statusHistory << text;
+    }
+    void ShowConversionError(const QString& message) override {
+        events << QStringLiteral("conversion: ") + message;
+    }
+
+    QStringList events;
+    QString status;
+    QStringList statusHistory;
+};
+
+QByteArray StatusDatagram(const QByteArray& name) {
+    return "\\gamename\\ut\\hostname\\" + name +
+           "\\mapname\\DM-Deck16][\\gametype\\ZRDMGame\\numplayers\\2\\maxplayers\\16\\password\\"
+           "False\\queryid\\1.1";
+}
+
+QByteArray PlayerDatagram(int n, const QByteArray& name, const QByteArray& frags) {
+    const QByteArray num = QByteArray::number(n);
+    return "\\player_" + num + "\\" + name + "\\frags_" + num + "\\" + frags + "\\ping_" + num +
+           "\\ 50\\team_" + num + "\\1\\mesh_" + num + "\\Male Commando";
+}
+
+struct Rig {
+    Rig() : cycle(table, endpoint, timer, clock, owner) {
+        // The main window routes its timer to the cycle when no other countdown is pending.
+        timer.SetHandler([this] { cycle.TimerFired(); });
+        for (int i = 0; i < 4; ++i) {
+            table.entries[size_t(i)].address = kAddress.toLatin1();
+            table.entries[size_t(i)].port = QByteArray::number(7777 + 10 * i);
+            table.entries[size_t(i)].name = "Unknown";
+        }
+        table.count = 4;
+    }
+
+    QList<QByteArray> SentData() const {
+        QList<QByteArray> data;
+        for (const auto& sent : endpoint.SentDatagrams()) {
+            data << sent.datagram;
+        }
+        return data;
+    }
+
+    ServerTable table;
+    testing::ScriptedEndpoint endpoint;
+    testing::ManualTimer timer;
+    testing::ManualClock clock;
+    RecordingOwner owner;
+    QueryCycle cycle;
+};
+
+}  // namespace
+
+class TestQueryCycle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullRefreshRunsEchoStatusPlayers() {
+        Rig rig;
+        rig.clock.SetNowMs(1000);
+        rig.table.entries[2].slots[5].name = "Stale";
+        QVERIFY(rig.cycle.StartFullRefresh(2));
+
+        QVERIFY(rig.table.entries[2].slots[5].IsEmpty());
+        QCOMPARE(rig.SentData(), QList<QByteArray>{"\\echo\\Vermix"});
+        QCOMPARE(rig.endpoint.LastAddress(), kAddress);
+        QCOMPARE(rig.endpoint.LastPort(), quint16(7798));  // game port 7797 + 1
+        QCOMPARE(rig.table.entries[2].ping, QByteArray("9999"));
+        QVERIFY(rig.cycle.State().awaitingReply);
+        QVERIFY(rig.timer.IsEnabled());
+        QCOMPARE(rig.timer.Interval(), 5000);
+        QCOMPARE(rig.owner.status, QString());
+
+        rig.clock.AdvanceMs(40);
+        rig.endpoint.Deliver("\\echo_replay\\Vermix", kAddress);
+        QCOMPARE(rig.table.entries[2].ping, QByteArray("40"));
+        QCOMPARE(rig.SentData().last(), QByteArray("\\status\\"));
+        QCOMPARE(rig.endpoint.LastPort(), quint16(7798));
+        QCOMPARE(rig.owner.status, "Connecting to Server " + kAddress);
+        QVERIFY(rig.owner.events.isEmpty());
+
+        rig.endpoint.Deliver(StatusDatagram("Alpha"), kAddress);
+        QCOMPARE(rig.table.entries[2].name, QByteArray("Alpha"));
+        QCOMPARE(rig.table.entries[2].players, QByteArray(" 2/16"));
+        QCOMPARE(rig.table.entries[2].password, QByteArray("False"));
+        QCOMPARE(rig.table.entries[2].ping, QByteArray("40"));  // the status step keeps it
+        QCOMPARE(rig.owner.events, QStringList{"row 2"});
+        QCOMPARE(rig.SentData().last(), QByteArray("\\players\\"));
+        QCOMPARE(rig.owner.status, "Connecting to Server " + kAddress);
+
+        // three datagrams, the last one final: the players are shown once, ordered
+        rig.endpoint.Deliver(PlayerDatagram(0, "Low", "1"), kAddress);
+        QCOMPARE(rig.owner.status, "Connected to " + kAddress);
+        rig.endpoint.Deliver(PlayerDatagram(1, "Mid", "5"), kAddress);
+        QCOMPARE(rig.owner.events, QStringList{"row 2"});
+        rig.endpoint.Deliver(PlayerDatagram(2, "High", "9") + "\\final\\", kAddress);
+        QCOMPARE(rig.owner.events, (QStringList{"row 2", "players 2"}));
+        QCOMPARE(rig.table.entries[2].slots[0].name, QByteArray("High"));
+        QCOMPARE(rig.table.entries[2].slots[2].name, QByteArray("Low"));
+        QVERIFY(!rig.cycle.State().playersWanted);
+        QCOMPARE(rig.endpoint.SentDatagrams().size(), 3);
+        // each request restarted the countdown
+        QCOMPARE(rig.timer.StartCount(), 3);
+    }
+
+    void storeStatusCutsAddressAndPort() {
+        Rig rig;
+        rig.table.entries[0].address = "0127.000.000.0001\t";
+        rig.table.entries[0].port = "007777";
+        const QString address = QString::fromLatin1(rig.table.entries[0].address);
+        QVERIFY(rig.cycle.StartInformation(0));
+        QCOMPARE(rig.endpoint.LastPort(), quint16(7778));
+        rig.endpoint.Deliver(StatusDatagram("Name\x01Tail"), address);
+        QCOMPARE(rig.table.entries[0].address, QByteArray("0127.000.000.000"));
+        QCOMPARE(rig.table.entries[0].port, QByteArray("00777"));
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Name"));
+    }
+
+    void pingStoresElapsedAndShowsRow() {
+        Rig rig;
+        rig.table.entries[1].slots[0].name = "Kept";
+        rig.clock.SetNowMs(500);
+        QVERIFY(rig.cycle.StartPing(1));
+        QCOMPARE(rig.SentData(), QList<QByteArray>{"\\echo\\Vermix"});
+        rig.clock.AdvanceMs(123);
+        rig.endpoint.Deliver("anything", kAddress);
+        QCOMPARE(rig.table.entries[1].ping, QByteArray("123"));
+        QCOMPARE(rig.owner.events, QStringList{"row 1"});
+        QCOMPARE(rig.endpoint.SentDatagrams().size(), 1);
+        QVERIFY(!rig.endpoint.IsOpen());
+        QCOMPARE(rig.table.entries[1].slots[0].name, QByteArray("Kept"));
+        QCOMPARE(rig.table.entries[1].name, QByteArray("Unknown"));
+    }
+
+    void silentServerTimesOut_data() {
+        QTest::addColumn<bool>("isPing");
+        QTest::newRow("ping") << true;
+        QTest::newRow("full refresh") << false;
+    }
+    void silentServerTimesOut() {
+        QFETCH(bool, isPing);
+        Rig rig;
+        QVERIFY(isPing ? rig.cycle.StartPing(0) : rig.cycle.StartFullRefresh(0));
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.status, "Could not connect to " + kAddress);
+        QCOMPARE(rig.table.entries[0].ping, QByteArray("9999"));
+        QVERIFY(!rig.timer.IsEnabled());
+        QVERIFY(!rig.endpoint.IsOpen());
+        QVERIFY(rig.owner.events.isEmpty());
+
+        // the next refresh still runs every step
+        rig.endpoint.ClearRecords();
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver("echo", kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Back"), kAddress);
+        rig.endpoint.Deliver(PlayerDatagram(0, "P", "1") + "\\final\\", kAddress);
+        QCOMPARE(rig.SentData(),
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\", "\\players\\"}));
+        QCOMPARE(rig.owner.events, (QStringList{"row 0", "players 0"}));
+    }
+
+    void portNotNumberSendsNothing_data() {
+        QTest::addColumn<int>("start");
+        QTest::newRow("refresh") << 0;
+        QTest::newRow("ping") << 1;
+        QTest::newRow("information") << 2;
+    }
+    void portNotNumberSendsNothing() {
+        QFETCH(int, start);
+        Rig rig;
+        rig.table.entries[0].port = "77a7";
+        const bool isStarted = start == 0   ? rig.cycle.StartFullRefresh(0)
+                               : start == 1 ? rig.cycle.StartPing(0)
+                                            : rig.cycle.StartInformation(0);
+        QVERIFY(!isStarted);
+        QCOMPARE(rig.owner.events, QStringList{"conversion: '77a7' is not a valid integer value"});
+        QCOMPARE(rig.endpoint.OpenCount(), 0);
+        QVERIFY(rig.endpoint.SentDatagrams().isEmpty());
+    }
+
+    void portBeyondNetworkRangeIsReported() {
+        Rig rig;
+        rig.table.entries[0].port = "65535";
+        QVERIFY(rig.cycle.StartPing(0));
+        QVERIFY(rig.endpoint.SentDatagrams().isEmpty());
+        QCOMPARE(rig.owner.status, "Could not connect to " + kAddress);
+    }
+
+    void newQueryAbandonsWaitingOne() {
+        Rig rig;
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QVERIFY(rig.cycle.StartFullRefresh(1));
+        QCOMPARE(rig.endpoint.LastPort(), quint16(7788));
+        QVERIFY(!rig.owner.statusHistory.join(QLatin1Char('|')).contains("Could not"));
+        QCOMPARE(rig.endpoint.CloseCount(), 1);
+        // only the new query's reply is read; it goes to entry 1 whatever the user selects
+        rig.endpoint.Deliver("echo", kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Second"), kAddress);
+        QCOMPARE(rig.table.entries[1].name, QByteArray("Second"));
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Unknown"));
+        QCOMPARE(rig.owner.events, QStringList{"row 1"});
+    }
+
+    void foreignOrUnreadableDatagramIsIgnored() {
+        Rig rig;
+        QVERIFY(rig.cycle.StartInformation(0));
+        rig.endpoint.Deliver(StatusDatagram("Impostor"), QStringLiteral("127.0.0.2"));
+        rig.endpoint.DeliverUnreadable();
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Unknown"));
+        QCOMPARE(rig.owner.status, "Connected to " + kAddress);
+        QVERIFY(!rig.cycle.State().awaitingReply);
+        QVERIFY(rig.cycle.CapturedReply().startsWith(QByteArray(10, '\0')));
+
+        // the time-out no longer reports this request
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.status, "Connected to " + kAddress);
+        QVERIFY(!rig.timer.IsEnabled());
+    }
+
+    void informationQueryCapturesWithoutRowRefresh() {
+        Rig rig;
+        QVERIFY(rig.cycle.StartInformation(0));
+        rig.endpoint.Deliver(StatusDatagram("First"), kAddress);
+        QVERIFY(rig.cycle.CapturedReply().startsWith(StatusDatagram("First")));
+
+        rig.endpoint.ClearRecords();
+        QVERIFY(rig.cycle.StartInformation(3));
+        QCOMPARE(rig.SentData(), QList<QByteArray>{"\\status\\"});
+        QCOMPARE(rig.owner.status, "Connecting to Server " + kAddress);
+        // a new information query starts from an empty capture
+        QCOMPARE(rig.cycle.CapturedReply(), QByteArray(2000, '\0'));
+
+        rig.endpoint.Deliver(StatusDatagram("Info"), kAddress);
+        const QByteArray expected = StatusDatagram("Info").leftJustified(2000, '\0');
+        QCOMPARE(rig.cycle.CapturedReply(), expected);
+        QCOMPARE(rig.table.entries[3].name, QByteArray("Info"));
+        QVERIFY(rig.owner.events.isEmpty());  // no row changes
+        QVERIFY(!rig.cycle.State().infoCapture);
+        QCOMPARE(rig.SentData(), QList<QByteArray>{"\\status\\"});  // no players request
+
+        // later datagrams of the same reply do not overwrite the capture
+        rig.endpoint.Deliver("\\hostname\\Later\\", kAddress);
+        QCOMPARE(rig.cycle.CapturedReply(), expected);
+    }
+
+    void scanModeShortensTimeoutAndRoutesToScan() {
+        Rig rig;
+        rig.cycle.SetScanMode(true);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QCOMPARE(rig.timer.Interval(), 2500);
+        rig.endpoint.Deliver("echo", kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Scanned"), kAddress);
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Scanned"));
+        rig.endpoint.Deliver(PlayerDatagram(0, "P", "1") + "\\final\\", kAddress);
+        QCOMPARE(rig.owner.events, QStringList{"scan next"});
+
+        // a silent server in a scan: reported, scan moves on, timer keeps running
+        rig.owner.events.clear();
+        QVERIFY(rig.cycle.StartFullRefresh(1));
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.status, "Could not connect to " + kAddress);
+        QCOMPARE(rig.owner.events, QStringList{"scan next"});
+        QVERIFY(rig.timer.IsEnabled());
+        // a firing with nothing awaited does nothing in a scan
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.events, QStringList{"scan next"});
+        QVERIFY(rig.timer.IsEnabled());
+    }
+
+    void lostFinalDatagramIsNotReported() {
+        Rig rig;
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver("echo", kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Alpha"), kAddress);
+        rig.endpoint.Deliver(PlayerDatagram(0, "P", "1"), kAddress);
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.status, "Connected to " + kAddress);
+        QCOMPARE(rig.owner.events, QStringList{"row 0"});
+        QVERIFY(!rig.timer.IsEnabled());
+        QCOMPARE(rig.table.entries[0].slots[0].name, QByteArray("P"));
+    }
+
+    void socketErrorIsReportedWithoutScanStep() {
+        Rig rig;
+        rig.cycle.SetScanMode(true);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.FireError();
+        QCOMPARE(rig.owner.status, "Could not connect to " + kAddress);
+        QVERIFY(!rig.endpoint.IsOpen());
+        QVERIFY(!rig.cycle.State().awaitingReply);
+        QVERIFY(rig.owner.events.isEmpty());
+    }
+
+    void abandonClosesQuietly() {
+        Rig rig;
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.cycle.Abandon();
+        QVERIFY(!rig.endpoint.IsOpen());
+        QVERIFY(!rig.cycle.State().awaitingReply);
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.status, QString());
+        QVERIFY(rig.owner.events.isEmpty());
+    }
+
+    void timeoutOverrideReplacesBothIntervals() {
+        Rig rig;
+        rig.cycle.SetTimeoutOverrideMs(800);
+        QVERIFY(rig.cycle.StartPing(0));
+        QCOMPARE(rig.timer.Interval(), 800);
+        rig.cycle.SetScanMode(true);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QCOMPARE(rig.timer.Interval(), 800);
+        rig.cycle.SetTimeoutOverrideMs(0);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QCOMPARE(rig.timer.Interval(), 2500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryCycle)
+#include "test_query_cycle.moc"
