@@ -1,0 +1,391 @@
+// Joining a server: the parameter text and confirmation of a join, the game's start with its
+// exact argument list, and the swap of the game's picture with its restore countdown.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "monitor/forms/main.h"
+#include "monitor/join/join_command.h"
+#include "monitor/join/logo_swap.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/manual_timer.h"
+#include "tests/support/recording_program.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/scripted_endpoint.h"
+
+using monitor::ComposeJoin;
+using monitor::PlayerIdentity;
+using monitor::TfrmMain;
+using testsupport::GameFolder;
+using testsupport::RecordingPrompter;
+
+namespace {
+
+const QByteArray kGamePicture = "game picture";
+const QByteArray kModPicture = "mod picture";
+
+// A monitor on a temporary game folder: the servers given, the game program a recording
+// script, the pictures in place, Timer1 fired by hand.
+struct Monitor {
+    GameFolder folder;
+    RecordingPrompter prompter;
+    testing::ManualTimer* timer = nullptr;
+    std::unique_ptr<TfrmMain> main;
+
+    explicit Monitor(const QList<QByteArray>& serverLines, bool withGame = true) {
+        QByteArray ini = "[Halcyra.Servers]\r\n";
+        for (int i = 0; i < serverLines.size(); ++i) {
+            ini += monitor::ServerKey(i + 1) + '=' + serverLines[i] + "\r\n";
+        }
+        folder.Write("Vantor.ini", ini);
+        folder.Write("..\\Help\\Logo.bmp", kGamePicture);
+        folder.Write("..\\KV_Help\\Togo.bmp", kModPicture);
+        if (withGame) {
+            testsupport::WriteRecordingProgram(GamePath());
+        }
+        Build();
+    }
+
+    void Build() {
+        monitor::MonitorServices services;
+        services.monitorFolder = folder.System();
+        services.prompter = &prompter;
+        services.endpoint = std::make_unique<testing::ScriptedEndpoint>();
+        auto manualTimer = std::make_unique<testing::ManualTimer>();
+        timer = manualTimer.get();
+        services.timer1 = std::move(manualTimer);
+        main = std::make_unique<TfrmMain>(std::move(services));
+        main->show();
+    }
+
+    QString GamePath() const { return folder.Path("UnrealTournament.exe"); }
+
+    void Select(int row) {
+        main->ListView1()->clearSelection();
+        main->ListView1()->topLevelItem(row)->setSelected(true);
+    }
+
+    bool IsMinimised() const { return main->isMinimized() || !main->isVisible(); }
+};
+
+PlayerIdentity Identity(const QByteArray& nickname, const QByteArray& teamNumber,
+                        const QByteArray& teamName) {
+    PlayerIdentity identity;
+    identity.nickname = nickname;
+    identity.teamNumber = teamNumber;
+    identity.teamName = teamName;
+    identity.userFileName = "User";
+    return identity;
+}
+
+}  // namespace
+
+class TestJoin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void composeJoin_data();
+    void composeJoin();
+    void joinStartsGameWithArguments_data();
+    void joinStartsGameWithArguments();
+    void userFileTwoMakesKVUserFromUserIni();
+    void cancelStartsAndSwapsNothing();
+    void noSelectionJoinsNothing();
+    void missingGameIsToldAndWindowStays();
+    void otherStartFailureIsToldAndWindowStays();
+    void twoModJoinsSwapOnceAndTwelfthTickRestores();
+    void windowDestructionRestoresPicture();
+    void pictureSwap_data();
+    void pictureSwap();
+};
+
+void TestJoin::composeJoin_data() {
+    QTest::addColumn<QByteArray>("gameType");
+    QTest::addColumn<PlayerIdentity>("identity");
+    QTest::addColumn<bool>("spectate");
+    QTest::addColumn<QString>("parameters");
+    QTest::addColumn<QString>("confirmation");
+
+    PlayerIdentity zed = Identity("Zed", "1", "Blue Team");
+    QTest::newRow("mod server player, the documented example")
+        << QByteArray("ZRDM") << zed << false
+        << "10.0.0.1:7777?name=Zed?team=1?OverrideClass= ini=Halcyra.ini"
+        << "Nickname:  Zed\nMeshtype:   Player\nSkintype:    \nTeam Col:   Blue Team\n \n";
+
+    QTest::newRow("lower-case zr is a mod server")
+        << QByteArray("zrctf") << zed << false
+        << "10.0.0.1:7777?name=Zed?team=1?OverrideClass= ini=Halcyra.ini"
+        << "Nickname:  Zed\nMeshtype:   Player\nSkintype:    \nTeam Col:   Blue Team\n \n";
+
+    QTest::newRow("spectator without team, never queried server")
+        << QByteArray() << Identity("Zed", "", "") << true
+        << "10.0.0.1:7777?name=Zed?team=255?OverrideClass=Botpack.CHSpectator"
+        << "Nickname:  Zed\nMeshtype:   Spectator\nSkintype:    \nTeam Col:   \n \n";
+
+    QTest::newRow("no nickname shows dashes and sends no name")
+        << QByteArray("DeathMatch") << Identity("", "255", "No Team") << false
+        << "10.0.0.1:7777?team=255?OverrideClass="
+        << "Nickname:  --\nMeshtype:   Player\nSkintype:    \nTeam Col:   No Team\n \n";
+
+    PlayerIdentity dressed = Identity("Zed", "0", "Red Team");
+    dressed.skinType = "Warlord";
+    dressed.skinOptions = "?Class=Kv.Warlord?Face=Kv.Scar?Voice=Kv.Deep";
+    dressed.gamePassword = "se cret";
+    dressed.passwordInUse = true;
+    dressed.userFileChoice = 2;
+    dressed.userFileName = "KVUser";
+    QTest::newRow("skin, password and user file, password masked in the box")
+        << QByteArray("ZRCTF") << dressed << false
+        << "10.0.0.1:7777?name=Zed?team=0?Class=Kv.Warlord?Face=Kv.Scar?Voice=Kv.Deep"
+           "?OverrideClass=?Password=se cret UserIni=KVUser.ini ini=Halcyra.ini"
+        << "Nickname:  Zed\nMeshtype:   Player\nSkintype:    Warlord\nTeam Col:   Red Team\n"
+           "Password:   *******\n";
+
+    QTest::newRow("one letter or a later ZR is no mod server")
+        << QByteArray("Z") << Identity("", "", "") << false
+        << "10.0.0.1:7777?team=255?OverrideClass="
+        << "Nickname:  --\nMeshtype:   Player\nSkintype:    \nTeam Col:   \n \n";
+}
+
+void TestJoin::composeJoin() {
+    QFETCH(QByteArray, gameType);
+    QFETCH(PlayerIdentity, identity);
+    QFETCH(bool, spectate);
+    QFETCH(QString, parameters);
+    QFETCH(QString, confirmation);
+
+    const monitor::JoinCommand command = ComposeJoin("10.0.0.1:7777", gameType, identity, spectate);
+    QCOMPARE(command.FullParameters(), parameters);
+    QCOMPARE(command.confirmationText, confirmation);
+    QVERIFY(!command.confirmationText.contains("se cret"));
+}
+
+void TestJoin::joinStartsGameWithArguments_data() {
+    QTest::addColumn<QByteArray>("gameType");
+    QTest::addColumn<QByteArray>("nickname");
+    QTest::addColumn<int>("team");  // team list index, -1 for none
+    QTest::addColumn<QByteArray>("skinOptions");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("spectate");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("player on a mod server")
+        << QByteArray("ZRDM") << QByteArray("Zed") << 2 << QByteArray() << QByteArray() << false
+        << QStringList{"10.0.0.1:7777?name=Zed?team=1?OverrideClass=", "ini=Halcyra.ini"};
+    QTest::newRow("spectator with skin and password on another server")
+        << QByteArray("CTF") << QByteArray() << -1 << QByteArray("?Class=Kv.Elf?Skin=Kv.Bark")
+        << QByteArray("pw") << true
+        << QStringList{
+               "10.0.0.1:7777?team=255?Class=Kv.Elf?Skin=Kv.Bark"
+               "?OverrideClass=Botpack.CHSpectator?Password=pw"};
+}
+
+void TestJoin::joinStartsGameWithArguments() {
+    QFETCH(QByteArray, gameType);
+    QFETCH(QByteArray, nickname);
+    QFETCH(int, team);
+    QFETCH(QByteArray, skinOptions);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, spectate);
+    QFETCH(QStringList, arguments);
+
+    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->Table().entries[0].gameType = gameType;
+    monitor.main->Identity().nickname = nickname;
+    monitor.main->Identity().skinOptions = skinOptions;
+    monitor.main->SetTeam(team);
+    monitor.main->SetGamePassword(password);
+    monitor.Select(0);
+
+    if (spectate) {
+        monitor.main->btnSpecClick();
+    } else {
+        monitor.main->btnJoinClick();
+    }
+
+    QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 1));
+    QCOMPARE(testsupport::RecordedRuns(monitor.GamePath()), QList<QStringList>{arguments});
+    QCOMPARE(monitor.prompter.events.mid(0, 2), (QStringList{"beep", "confirm"}));
+    QCOMPARE(monitor.prompter.shown.first().caption, " Joining Server as:");
+    QVERIFY(monitor.IsMinimised());
+}
+
+void TestJoin::userFileTwoMakesKVUserFromUserIni() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->ApplyUserFileChoice(1);
+    monitor.main->Identity().userFileChoice = 2;  // chosen while KVUser.ini still existed
+    monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
+    monitor.main->Identity().nickname = "Zed";
+    monitor.Select(0);
+
+    monitor.main->btnJoinClick();
+
+    QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 1));
+    QCOMPARE(monitor.folder.Read("KVUser.ini"), monitor.folder.Read("User.ini"));
+    QCOMPARE(testsupport::RecordedRuns(monitor.GamePath()).first(),
+             (QStringList{"10.0.0.1:7777?name=Zed?team=255?OverrideClass=", "UserIni=KVUser.ini"}));
+}
+
+void TestJoin::cancelStartsAndSwapsNothing() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.prompter.confirmAnswers = {false};
+    monitor.Select(0);
+
+    monitor.main->btnJoinClick();
+
+    QCOMPARE(monitor.prompter.events, (QStringList{"beep", "confirm"}));
+    QVERIFY(testsupport::RecordedRuns(monitor.GamePath()).isEmpty());
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!monitor.folder.Exists("..\\Help\\Logo.bup"));
+    QVERIFY(!monitor.timer->IsEnabled());
+    QVERIFY(!monitor.IsMinimised());
+}
+
+void TestJoin::noSelectionJoinsNothing() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->ListView1()->clearSelection();
+
+    monitor.main->btnJoinClick();
+    monitor.main->btnSpecClick();
+
+    QVERIFY(monitor.prompter.events.isEmpty());
+}
+
+void TestJoin::missingGameIsToldAndWindowStays() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"}, false);
+    monitor.Select(0);
+
+    monitor.main->btnJoinClick();
+
+    QCOMPARE(monitor.prompter.shown.size(), 2);
+    const RecordingPrompter::Shown& told = monitor.prompter.shown.last();
+    QCOMPARE(told.caption, "File not found!");
+    QCOMPARE(told.text, "UnrealTournament.exe");
+    QCOMPARE(told.icon, platform::PromptIcon::Error);
+    QVERIFY(!monitor.IsMinimised());
+}
+
+void TestJoin::otherStartFailureIsToldAndWindowStays() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"}, false);
+    // A Windows program that nothing here can run: no wine on the search path.
+    monitor.folder.Write("UnrealTournament.exe", "MZ");
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    monitor.Select(0);
+
+    monitor.main->btnJoinClick();
+    qputenv("PATH", savedPath);
+
+    QCOMPARE(monitor.prompter.shown.size(), 2);
+    const RecordingPrompter::Shown& told = monitor.prompter.shown.last();
+    QVERIFY(told.text.startsWith("UnrealTournament.exe\n"));
+    QVERIFY(told.text.size() > int(sizeof("UnrealTournament.exe\n")));
+    QCOMPARE(told.icon, platform::PromptIcon::Error);
+    QVERIFY(!monitor.IsMinimised());
+}
+
+void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
+    Monitor monitor({"10.0.0.1:7777 Unknown", "10.0.0.2:7777 Unknown"});
+    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.main->Table().entries[1].gameType = "ZRCTF";
+
+    monitor.Select(0);
+    monitor.main->btnJoinClick();
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bup"), kGamePicture);
+    QVERIFY(monitor.timer->IsEnabled());
+    QCOMPARE(monitor.timer->Interval(), 1000);
+
+    monitor.timer->Fire();
+    monitor.Select(1);
+    monitor.main->btnJoinClick();
+    QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 2));
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bup"), kGamePicture);
+
+    for (int tick = 2; tick <= 11; ++tick) {
+        monitor.timer->Fire();
+    }
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    monitor.timer->Fire();  // the twelfth
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!monitor.folder.Exists("..\\Help\\Logo.bup"));
+    QVERIFY(!monitor.timer->IsEnabled());
+}
+
+void TestJoin::windowDestructionRestoresPicture() {
+    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.Select(0);
+    monitor.main->btnJoinClick();
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 1));
+
+    monitor.main.reset();
+
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!monitor.folder.Exists("..\\Help\\Logo.bup"));
+}
+
+void TestJoin::pictureSwap_data() {
+    QTest::addColumn<QByteArray>("picture");  // empty: no such file
+    QTest::addColumn<QByteArray>("modPicture");
+    QTest::addColumn<QByteArray>("backup");
+    QTest::addColumn<bool>("backupIsFolder");  // a backup that cannot be written
+    QTest::addColumn<bool>("swapped");
+    QTest::addColumn<QByteArray>("pictureWhileSwapped");
+    QTest::addColumn<QByteArray>("pictureAfterRestore");
+
+    QTest::newRow("swap and restore") << kGamePicture << kModPicture << QByteArray() << false
+                                      << true << kModPicture << kGamePicture;
+    QTest::newRow("waiting backup blocks a second swap and is restored")
+        << kModPicture << kModPicture << kGamePicture << false << false << kModPicture
+        << kGamePicture;
+    QTest::newRow("no game picture: the mod's stays")
+        << QByteArray() << kModPicture << QByteArray() << false << true << kModPicture
+        << kModPicture;
+    QTest::newRow("no mod picture: the game's stays")
+        << kGamePicture << QByteArray() << QByteArray() << false << true << kGamePicture
+        << kGamePicture;
+    QTest::newRow("a backup that cannot be made keeps the game picture")
+        << kGamePicture << kModPicture << QByteArray() << true << false << kGamePicture
+        << kGamePicture;
+}
+
+void TestJoin::pictureSwap() {
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, modPicture);
+    QFETCH(QByteArray, backup);
+    QFETCH(bool, backupIsFolder);
+    QFETCH(bool, swapped);
+    QFETCH(QByteArray, pictureWhileSwapped);
+    QFETCH(QByteArray, pictureAfterRestore);
+
+    GameFolder folder;
+    QDir().mkpath(folder.Path("../Help"));
+    if (!picture.isEmpty()) {
+        folder.Write("..\\Help\\Logo.bmp", picture);
+    }
+    if (!modPicture.isEmpty()) {
+        folder.Write("..\\KV_Help\\Togo.bmp", modPicture);
+    }
+    if (!backup.isEmpty()) {
+        folder.Write("..\\Help\\Logo.bup", backup);
+    }
+    if (backupIsFolder) {
+        QDir().mkpath(folder.Path("../Help/Logo.bup"));
+    }
+
+    QCOMPARE(monitor::SwapLogo(folder.System()), swapped);
+    QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureWhileSwapped);
+    monitor::RestoreLogo(folder.System());
+    QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureAfterRestore);
+    QVERIFY(backupIsFolder || !folder.Exists("..\\Help\\Logo.bup"));
+}
+
+QTEST_MAIN(TestJoin)
+#include "test_join.moc"
