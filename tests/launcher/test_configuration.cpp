@@ -1,0 +1,179 @@
+// The configuration check before every program start, the first-run check and the profile
+// creator, on a temporary game folder.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "launcher/config/configuration.h"
+#include "launcher/config/templates.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/recording_prompter.h"
+
+using namespace launcher;
+
+namespace {
+
+const LauncherSettings kSettings{"admin", "wqzrt", "https://www.kestrava-mod.net/",
+                                 "The Kestrava Team"};
+const QByteArray kGameIni =
+    "[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n\r\n"
+    "[Audio.GenericAudioSubsystem]\r\nMusicVolume=100\r\n\r\n[Core.System]\r\n";
+
+}  // namespace
+
+class TestConfiguration : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void checkConfiguration_data() {
+        QTest::addColumn<QByteArray>("gameIni");       // null: missing
+        QTest::addColumn<QByteArray>("gameConfig");    // null: missing
+        QTest::addColumn<QByteArray>("serverConfig");  // null: missing
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QStringList>("events");  // prompter and initialising form
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("gameConfigAfter");
+        QTest::addColumn<bool>("serverConfigAfter");
+        const QByteArray none;
+        QTest::newRow("fresh folder: both written, one beep, one initialising form")
+            << kGameIni << none << none << true << QStringList{"beep", "init"} << QStringList{}
+            << true << true;
+        // The check stops at the first failure: HalcyraCfg.ini is not written in that attempt.
+        QTest::newRow("no game ini: its message, nothing written")
+            << none << none << none << false << QStringList{"beep", "message"}
+            << QStringList{"UnrealTournament.ini\n\nFile not Found!\n"} << false << false;
+        QTest::newRow("only the server's user config missing")
+            << none << QByteArray("") << none << true << QStringList{"beep", "init"}
+            << QStringList{} << true << true;
+        QTest::newRow("both present: silent")
+            << none << QByteArray("[X]\r\n") << QByteArray("[Y]\r\n") << true << QStringList{}
+            << QStringList{} << true << true;
+    }
+
+    void checkConfiguration() {
+        QFETCH(QByteArray, gameIni);
+        QFETCH(QByteArray, gameConfig);
+        QFETCH(QByteArray, serverConfig);
+        QFETCH(bool, passes);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, gameConfigAfter);
+        QFETCH(bool, serverConfigAfter);
+        testsupport::GameFolder folder;
+        if (!gameIni.isNull()) {
+            QVERIFY(folder.Write("UnrealTournament.ini", gameIni));
+        }
+        if (!gameConfig.isNull()) {
+            QVERIFY(folder.Write("Halcyra.ini", gameConfig));
+        }
+        if (!serverConfig.isNull()) {
+            QVERIFY(folder.Write("HalcyraCfg.ini", serverConfig));
+        }
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        QCOMPARE(configuration.CheckConfiguration([&] { prompter.events.append("init"); }), passes);
+        QCOMPARE(prompter.events, events);
+        QCOMPARE(prompter.Texts(), texts);
+        for (const auto& box : prompter.shown) {
+            QCOMPARE(box.caption, "Halcyra");
+        }
+        QCOMPARE(folder.Exists("Halcyra.ini"), gameConfigAfter);
+        QCOMPARE(folder.Exists("HalcyraCfg.ini"), serverConfigAfter);
+        // Existing files are never rewritten, a zero-length one included.
+        if (!gameConfig.isNull()) {
+            QCOMPARE(folder.Read("Halcyra.ini"), gameConfig);
+        }
+        if (!serverConfig.isNull()) {
+            QCOMPARE(folder.Read("HalcyraCfg.ini"), serverConfig);
+        } else if (serverConfigAfter) {
+            QCOMPARE(folder.Read("HalcyraCfg.ini"), UserConfigTemplate());
+        }
+    }
+
+    // A game configuration that was made stays when the server's user configuration then
+    // fails; the next check retries only the missing one.
+    void serverConfigFailureKeepsTheGameConfig() {
+        testsupport::GameFolder folder;
+        QVERIFY(folder.Write("UnrealTournament.ini", kGameIni));
+        QVERIFY(QDir().mkpath(folder.Path("HalcyraCfg.ini")));  // a folder in the file's place
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        int shownInit = 0;
+        QVERIFY(!configuration.CheckConfiguration([&] { ++shownInit; }));
+        QCOMPARE(prompter.events, QStringList());  // only the caller's warning follows
+        QCOMPARE(shownInit, 0);
+        const QByteArray made = folder.Read("Halcyra.ini");
+        QVERIFY(made.startsWith(GameConfigTemplate(kSettings)));
+
+        QVERIFY(QDir(folder.Path("HalcyraCfg.ini")).removeRecursively());
+        QVERIFY(configuration.CheckConfiguration([&] { ++shownInit; }));
+        QCOMPARE(shownInit, 1);
+        QCOMPARE(folder.Read("Halcyra.ini"), made);
+        QCOMPARE(folder.Read("HalcyraCfg.ini"), UserConfigTemplate());
+    }
+
+    void firstRunCheck_data() {
+        QTest::addColumn<QByteArray>("profile");  // null: missing
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("template") << ProfileTemplate() << true;
+        QTest::newRow("section and key in other case, LF lines")
+            << QByteArray("[halcyra.kestravabeta52]\nFIRSTRUN=Beta52\n") << true;
+        QTest::newRow("marker in lower case")
+            << QByteArray("[Halcyra.KestravaBeta52]\r\nFirstrun=beta52\r\n") << false;
+        QTest::newRow("marker with a trailing blank")
+            << QByteArray("[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52 \r\n") << false;
+        QTest::newRow("another release")
+            << QByteArray("[Halcyra.KestravaBeta51]\r\nFirstrun=Beta52\r\n") << false;
+        QTest::newRow("no key") << QByteArray("[Halcyra.KestravaBeta52]\r\nNumSkin=3\r\n") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("binary") << QByteArray("\x00\xff\x01[\x00=", 6) << false;
+        QTest::newRow("oversized")
+            << ProfileTemplate() + QByteArray(16 * 1024 * 1024, ' ') << false;
+    }
+
+    // Valid profiles stay as they are; any other is deleted, and a second check finds none.
+    void firstRunCheck() {
+        QFETCH(QByteArray, profile);
+        QFETCH(bool, valid);
+        testsupport::GameFolder folder;
+        if (!profile.isNull()) {
+            QVERIFY(folder.Write("Halcyra.1st", profile));
+        }
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        QCOMPARE(configuration.FirstRunCheck(), valid);
+        QCOMPARE(folder.Exists("Halcyra.1st"), valid);
+        if (valid) {
+            QCOMPARE(folder.Read("Halcyra.1st"), profile);
+        }
+        QCOMPARE(configuration.FirstRunCheck(), valid);
+        QCOMPARE(prompter.events, QStringList());
+    }
+
+    void createProfile() {
+        testsupport::GameFolder folder;
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        QVERIFY(configuration.CreateProfile());
+        QCOMPARE(folder.Read("Halcyra.1st"), ProfileTemplate());
+        QVERIFY(configuration.FirstRunCheck());
+
+        const QByteArray chosen = "[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\nNumSkin=7\r\n";
+        QVERIFY(folder.Write("Halcyra.1st", chosen));
+        QVERIFY(!configuration.CreateProfile());
+        QCOMPARE(folder.Read("Halcyra.1st"), chosen);
+    }
+
+    void createProfileInAFolderThatCannotBeWritten() {
+        testsupport::GameFolder folder;
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.Path("missing/"), prompter, kSettings);
+        QVERIFY(!configuration.CreateProfile());
+        QVERIFY(!configuration.FirstRunCheck());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfiguration)
+#include "test_configuration.moc"
