@@ -1,0 +1,210 @@
+// The query cycle on the real UDP endpoint and timer against simulated game servers on
+// 127.0.0.1. Every wait is bounded; ports are picked free so parallel runs do not collide.
+
+#include <QTest>
+
+#include "monitor/query/query_cycle.h"
+#include "platform/clock.h"
+#include "platform/udp_endpoint.h"
+#include "tools/simulator/game_server_simulator.h"
+
+using namespace monitor;
+
+namespace {
+
+constexpr int kReplyWaitMs = 5000;
+constexpr int kScanTimeoutWaitMs = 10000;
+
+class RecordingOwner final : public QueryOwner {
+public:
+    void ShowEntryRow(int index) override { events << QStringLiteral("row %1").arg(index); }
+    void ShowPlayers(int index) override { events << QStringLiteral("players %1").arg(index); }
+    void ScanNext() override { events << QStringLiteral("scan next"); }
+    void SetStatusText(const QString& text) override {
+        status = text;
+        statusHistory << text;
+    }
+    void ShowConversionError(const QString& message) override {
+        events << QStringLiteral("conversion: ") + message;
+    }
+
+    QStringList events;
+    QString status;
+    QStringList statusHistory;
+};
+
+gamesim::SimServer Server(const QByteArray& name, int players = 2) {
+    gamesim::SimServer server;
+    server.hostName = name;
+    for (int i = 0; i < players; ++i) {
+        gamesim::SimPlayer player;
+        player.name = name + " player " + QByteArray::number(i);
+        player.frags = QByteArray::number(i * 3);
+        player.ping = 40 + i;
+        player.team = QByteArray::number(i % 2);
+        server.players << player;
+    }
+    return server;
+}
+
+struct LiveRig {
+    explicit LiveRig(const QList<gamesim::SimServer>& servers)
+        : endpoint(platform::MakeUdpEndpoint()),
+          timer(platform::MakeQtTimer()),
+          cycle(table, *endpoint, *timer, clock, owner) {
+        timer->SetHandler([this] { cycle.TimerFired(); });
+        simulator.SetLifetimeMs(60000);
+        QString error;
+        isStarted = simulator.StartOnFreePorts(servers, &error);
+        if (!isStarted) {
+            qWarning("%s", qPrintable(error));
+        }
+        for (int i = 0; i < simulator.ServerCount(); ++i) {
+            ServerEntry& entry = table.entries[size_t(i)];
+            entry.address = "127.0.0.1";
+            entry.port = QByteArray::number(simulator.GamePort(i));
+            entry.name = "Unknown";
+        }
+        table.count = simulator.ServerCount();
+    }
+
+    gamesim::GameServerSimulator simulator;
+    bool isStarted = false;
+    ServerTable table;
+    std::unique_ptr<platform::UdpEndpoint> endpoint;
+    std::unique_ptr<platform::Timer> timer;
+    platform::SystemClock clock;
+    RecordingOwner owner;
+    QueryCycle cycle;
+};
+
+}  // namespace
+
+class TestQueryLive : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullRefreshAtQueryPort() {
+        LiveRig rig({Server("Alpha", 3)});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, (QStringList{"row 0", "players 0"}),
+                                  kReplyWaitMs);
+        // the requests reached the server's query port, game port + 1
+        QCOMPARE(rig.simulator.QueryPort(0), quint16(rig.table.entries[0].port.toInt() + 1));
+        QCOMPARE(rig.simulator.Requests(0),
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\", "\\players\\"}));
+        const ServerEntry& entry = rig.table.entries[0];
+        QCOMPARE(entry.name, QByteArray("Alpha"));
+        QCOMPARE(entry.players, QByteArray(" 3/16"));
+        QCOMPARE(entry.gameType, QByteArray("ZRDMGame"));
+        QCOMPARE(entry.password, QByteArray("False"));
+        QVERIFY(entry.ping != "9999");
+        QCOMPARE(entry.slots[0].name, QByteArray("Alpha player 2"));
+        QCOMPARE(entry.slots[0].ping, QByteArray(" 42"));
+        QCOMPARE(entry.slots[2].name, QByteArray("Alpha player 0"));
+        QVERIFY(entry.slots[3].IsEmpty());
+        QCOMPARE(rig.owner.status, QStringLiteral("Connected to 127.0.0.1"));
+    }
+
+    void pingMeasuresReplyDelay() {
+        gamesim::SimServer slow = Server("Slow");
+        slow.replyDelayMs = 40;
+        LiveRig rig({slow});
+        QVERIFY(rig.isStarted);
+        rig.table.entries[0].slots[0].name = "Untouched";
+        QVERIFY(rig.cycle.StartPing(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, QStringList{"row 0"}, kReplyWaitMs);
+        const int pingMs = rig.table.entries[0].ping.toInt();
+        QVERIFY2(pingMs >= 35, rig.table.entries[0].ping.constData());
+        QCOMPARE(rig.table.entries[0].slots[0].name, QByteArray("Untouched"));
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Unknown"));
+    }
+
+    void silentServerInScanTimesOut() {
+        gamesim::SimServer silent = Server("Silent");
+        silent.isSilent = true;
+        LiveRig rig({silent});
+        QVERIFY(rig.isStarted);
+        rig.cycle.SetScanMode(true);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, QStringList{"scan next"}, kScanTimeoutWaitMs);
+        QCOMPARE(rig.owner.status, QStringLiteral("Could not connect to 127.0.0.1"));
+        QCOMPARE(rig.table.entries[0].ping, QByteArray("9999"));
+        QCOMPARE(rig.simulator.Requests(0), QList<QByteArray>{"\\echo\\Vermix"});
+    }
+
+    void newRefreshAbandonsWaitingOneSilently() {
+        gamesim::SimServer slow = Server("Slow");
+        slow.replyDelayMs = 300;
+        LiveRig rig({slow, Server("Quick")});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QVERIFY(rig.cycle.StartFullRefresh(1));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, (QStringList{"row 1", "players 1"}),
+                                  kReplyWaitMs);
+        // let the abandoned server's late echo reply arrive: nothing reads it
+        QTest::qWait(500);
+        QCOMPARE(rig.table.entries[0].ping, QByteArray("9999"));
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Unknown"));
+        QCOMPARE(rig.owner.events, (QStringList{"row 1", "players 1"}));
+        QVERIFY(!rig.owner.statusHistory.join(QLatin1Char('|')).contains("Could not"));
+    }
+
+    void threePlayerDatagramsShowPlayersOnce() {
+        gamesim::SimServer crowded = Server("Crowded", 12);
+        crowded.datagramBytes = 400;
+        QCOMPARE(gamesim::GameServerSimulator::PlayersReply(crowded, 1).size(), 3);
+        LiveRig rig({crowded});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, (QStringList{"row 0", "players 0"}),
+                                  kReplyWaitMs);
+        const PlayerSlots& slots = rig.table.entries[0].slots;
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(slots[size_t(i)].name, "Crowded player " + QByteArray::number(11 - i));
+        }
+        QVERIFY(slots[12].IsEmpty());
+    }
+
+    void replyFromAnotherAddressIsIgnored() {
+        gamesim::SimServer elsewhere = Server("Elsewhere");
+        elsewhere.answerFromAddress = QStringLiteral("127.0.0.2");
+        LiveRig rig({elsewhere});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        // the echo is never read, so it counts; the status reply from 127.0.0.2 is dropped
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.status, QStringLiteral("Connected to 127.0.0.1"),
+                                  kReplyWaitMs);
+        QVERIFY(rig.table.entries[0].ping != "9999");
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Unknown"));
+        QVERIFY(rig.owner.events.isEmpty());
+        QVERIFY(rig.cycle.State().statusWanted);
+    }
+
+    void replyFromAnotherPortIsAccepted() {
+        gamesim::SimServer other = Server("OtherPort");
+        other.answersFromOtherPort = true;
+        LiveRig rig({other});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.events, (QStringList{"row 0", "players 0"}),
+                                  kReplyWaitMs);
+        QCOMPARE(rig.table.entries[0].name, QByteArray("OtherPort"));
+    }
+
+    void informationQueryChangesNoRow() {
+        LiveRig rig({Server("Info")});
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.cycle.StartInformation(0));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.cycle.CapturedReply().startsWith("\\gamename\\ut"),
+                                 kReplyWaitMs);
+        QCOMPARE(rig.cycle.CapturedReply().size(), 2000);
+        QCOMPARE(rig.table.entries[0].name, QByteArray("Info"));
+        QVERIFY(rig.owner.events.isEmpty());
+        QCOMPARE(rig.simulator.Requests(0), QList<QByteArray>{"\\status\\"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryLive)
+#include "test_query_live.moc"
