@@ -4,72 +4,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
-#include <memory>
 
-#include "monitor/forms/main.h"
 #include "monitor/join/join_command.h"
 #include "monitor/join/logo_swap.h"
+#include "tests/monitor/test_join_fixture.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
-#include "tests/support/recording_program.h"
-#include "tests/support/recording_prompter.h"
-#include "tests/support/scripted_endpoint.h"
 
 using monitor::ComposeJoin;
 using monitor::PlayerIdentity;
 using monitor::TfrmMain;
 using testsupport::GameFolder;
+using testsupport::kGamePicture;
+using testsupport::kModPicture;
+using testsupport::MonitorOnFolder;
 using testsupport::RecordingPrompter;
 
 namespace {
-
-const QByteArray kGamePicture = "game picture";
-const QByteArray kModPicture = "mod picture";
-
-// A monitor on a temporary game folder: the servers given, the game program a recording
-// script, the pictures in place, Timer1 fired by hand.
-struct Monitor {
-    GameFolder folder;
-    RecordingPrompter prompter;
-    testing::ManualTimer* timer = nullptr;
-    std::unique_ptr<TfrmMain> main;
-
-    explicit Monitor(const QList<QByteArray>& serverLines, bool withGame = true) {
-        QByteArray ini = "[Halcyra.Servers]\r\n";
-        for (int i = 0; i < serverLines.size(); ++i) {
-            ini += monitor::ServerKey(i + 1) + '=' + serverLines[i] + "\r\n";
-        }
-        folder.Write("Vantor.ini", ini);
-        folder.Write("..\\Help\\Logo.bmp", kGamePicture);
-        folder.Write("..\\KV_Help\\Togo.bmp", kModPicture);
-        if (withGame) {
-            testsupport::WriteRecordingProgram(GamePath());
-        }
-        Build();
-    }
-
-    void Build() {
-        monitor::MonitorServices services;
-        services.monitorFolder = folder.System();
-        services.prompter = &prompter;
-        services.endpoint = std::make_unique<testing::ScriptedEndpoint>();
-        auto manualTimer = std::make_unique<testing::ManualTimer>();
-        timer = manualTimer.get();
-        services.timer1 = std::move(manualTimer);
-        main = std::make_unique<TfrmMain>(std::move(services));
-        main->show();
-    }
-
-    QString GamePath() const { return folder.Path("UnrealTournament.exe"); }
-
-    void Select(int row) {
-        main->ListView1()->clearSelection();
-        main->ListView1()->topLevelItem(row)->setSelected(true);
-    }
-
-    bool IsMinimised() const { return main->isMinimized() || !main->isVisible(); }
-};
 
 PlayerIdentity Identity(const QByteArray& nickname, const QByteArray& teamNumber,
                         const QByteArray& teamName) {
@@ -192,7 +142,7 @@ void TestJoin::joinStartsGameWithArguments() {
     QFETCH(bool, spectate);
     QFETCH(QStringList, arguments);
 
-    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->Table().entries[0].gameType = gameType;
     monitor.main->Identity().nickname = nickname;
     monitor.main->Identity().skinOptions = skinOptions;
@@ -214,7 +164,7 @@ void TestJoin::joinStartsGameWithArguments() {
 }
 
 void TestJoin::userFileTwoMakesKVUserFromUserIni() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->ApplyUserFileChoice(1);
     monitor.main->Identity().userFileChoice = 2;  // chosen while KVUser.ini still existed
     monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
@@ -230,7 +180,7 @@ void TestJoin::userFileTwoMakesKVUserFromUserIni() {
 }
 
 void TestJoin::cancelStartsAndSwapsNothing() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->Table().entries[0].gameType = "ZRDM";
     monitor.prompter.confirmAnswers = {false};
     monitor.Select(0);
@@ -246,7 +196,7 @@ void TestJoin::cancelStartsAndSwapsNothing() {
 }
 
 void TestJoin::noSelectionJoinsNothing() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->ListView1()->clearSelection();
 
     monitor.main->btnJoinClick();
@@ -256,7 +206,7 @@ void TestJoin::noSelectionJoinsNothing() {
 }
 
 void TestJoin::missingGameIsToldAndWindowStays() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"}, false);
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"}, false);
     monitor.Select(0);
 
     monitor.main->btnJoinClick();
@@ -270,7 +220,7 @@ void TestJoin::missingGameIsToldAndWindowStays() {
 }
 
 void TestJoin::otherStartFailureIsToldAndWindowStays() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"}, false);
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"}, false);
     // A Windows program that nothing here can run: no wine on the search path.
     monitor.folder.Write("UnrealTournament.exe", "MZ");
     QTemporaryDir emptyPath;
@@ -290,7 +240,7 @@ void TestJoin::otherStartFailureIsToldAndWindowStays() {
 }
 
 void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
-    Monitor monitor({"10.0.0.1:7777 Unknown", "10.0.0.2:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown", "10.0.0.2:7777 Unknown"});
     monitor.main->Table().entries[0].gameType = "ZRDM";
     monitor.main->Table().entries[1].gameType = "ZRCTF";
 
@@ -318,7 +268,7 @@ void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
 }
 
 void TestJoin::windowDestructionRestoresPicture() {
-    Monitor monitor({"10.0.0.1:7777 Unknown"});
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->Table().entries[0].gameType = "ZRDM";
     monitor.Select(0);
     monitor.main->btnJoinClick();
