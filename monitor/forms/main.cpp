@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +13,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -35,6 +33,11 @@
 #include "monitor/forms/user.h"
 #include "monitor/query/server_validity.h"
 #include "platform/conversions.h"
+
+// The icons live in this library; a static library's resources must be registered by hand.
+static void InitMonitorResources() {
+    Q_INIT_RESOURCE(monitor);
+}
 
 namespace monitor {
 
@@ -155,12 +158,8 @@ void SetEntryTexts(QTreeWidgetItem* item, const ServerEntry& entry) {
     item->setText(7, Latin1(entry.password));
 }
 
-QIcon ToolIcon(const QString& name, QStyle::StandardPixmap fallback, const QStyle* style) {
-    const QString path = QStringLiteral(":/monitor/icons/%1.png").arg(name);
-    if (QFile::exists(path)) {
-        return QIcon(path);
-    }
-    return style->standardIcon(fallback);
+QIcon ToolIcon(const char* name) {
+    return QIcon(QStringLiteral(":/monitor/icons/%1.png").arg(QLatin1StringView(name)));
 }
 
 QFrame* MakeSeparator(QWidget* parent) {
@@ -181,6 +180,11 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent)
       m_timer1(services.timer1 ? std::move(services.timer1) : platform::MakeQtTimer()),
       m_settings(m_folder, *m_prompter) {
     Q_ASSERT(m_prompter != nullptr);
+    static const bool resourcesReady = [] {
+        InitMonitorResources();
+        return true;
+    }();
+    Q_UNUSED(resourcesReady);
     m_timer1->SetEnabled(false);
     m_timer1->SetInterval(kQueryTimeoutMs);
     m_timer1->SetHandler([this] { Timer1Timer(); });
@@ -220,7 +224,10 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::BuildWindow() {
     setObjectName("frmMain");
-    setWindowIcon(QIcon(QStringLiteral(":/monitor/icons/vantor.png")));
+    setWindowTitle("Vantor");
+    QIcon appIcon(QStringLiteral(":/monitor/icons/vantor.png"));
+    appIcon.addFile(QStringLiteral(":/monitor/icons/vantor64.png"));
+    setWindowIcon(appIcon);
     resize(631, 427);
     setMinimumSize(535, 350);
     setMaximumSize(750, QWIDGETSIZE_MAX);
@@ -247,42 +254,26 @@ void TfrmMain::BuildWindow() {
     struct Tool {
         const char* name;
         const char* icon;
-        QStyle::StandardPixmap fallback;
         const char* tip;
         void (TfrmMain::*handler)();
         bool separatorAfter;
     };
     const Tool kTools[] = {
-        {"btnAbout", "about", QStyle::SP_MessageBoxInformation, "About Vantor ",
-         &TfrmMain::btnAboutClick, true},
-        {"btnAddSvr", "add", QStyle::SP_FileDialogNewFolder, "Add a Server",
-         &TfrmMain::btnAddSvrClick, false},
-        {"btnRemSvr", "remove", QStyle::SP_TrashIcon, "Remove a Server", &TfrmMain::btnRemSvrClick,
-         true},
-        {"btnScanAll", "scanall", QStyle::SP_BrowserReload, "Refresh all Servers",
-         &TfrmMain::btnScanAllClick, false},
-        {"btnScan1", "scan1", QStyle::SP_ArrowRight, "Refresh Selected Server",
-         &TfrmMain::btnScan1Click, false},
-        {"btnPing", "ping", QStyle::SP_MediaSeekForward, "Ping Server", &TfrmMain::btnPingClick,
-         true},
-        {"btnNick", "nick", QStyle::SP_FileDialogContentsView, "Nicknames ",
-         &TfrmMain::btnNickClick, false},
-        {"btnTeam", "team", QStyle::SP_DialogYesButton, "Choose a Team Color",
-         &TfrmMain::btnTeamClick, false},
-        {"btnPass", "pass", QStyle::SP_VistaShield, "Enter Game Password", &TfrmMain::btnPassClick,
-         true},
-        {"btnSpec", "spec", QStyle::SP_DesktopIcon, "Join Server as a Spectator",
-         &TfrmMain::btnSpecClick, false},
-        {"btnJoin", "join", QStyle::SP_MediaPlay, "Go kick some ass.", &TfrmMain::btnJoinClick,
-         true},
-        {"btnUser", "user", QStyle::SP_FileIcon, "Select a User.ini file", &TfrmMain::btnUserClick,
-         false},
-        {"btnGrid", "grid", QStyle::SP_FileDialogDetailedView, "Toggle Grid Lines",
-         &TfrmMain::btnGridClick, true},
-        {"btnTray", "tray", QStyle::SP_TitleBarMinButton, "Minimize to System Tray ",
-         &TfrmMain::btnTrayClick, false},
-        {"btnQuit", "quit", QStyle::SP_DialogCloseButton, "Quit Vantor", &TfrmMain::btnQuitClick,
-         false},
+        {"btnAbout", "about", "About Vantor ", &TfrmMain::btnAboutClick, true},
+        {"btnAddSvr", "add", "Add a Server", &TfrmMain::btnAddSvrClick, false},
+        {"btnRemSvr", "remove", "Remove a Server", &TfrmMain::btnRemSvrClick, true},
+        {"btnScanAll", "scanall", "Refresh all Servers", &TfrmMain::btnScanAllClick, false},
+        {"btnScan1", "scan1", "Refresh Selected Server", &TfrmMain::btnScan1Click, false},
+        {"btnPing", "ping", "Ping Server", &TfrmMain::btnPingClick, true},
+        {"btnNick", "nick", "Nicknames ", &TfrmMain::btnNickClick, false},
+        {"btnTeam", "team", "Choose a Team Color", &TfrmMain::btnTeamClick, false},
+        {"btnPass", "pass", "Enter Game Password", &TfrmMain::btnPassClick, true},
+        {"btnSpec", "spec", "Join Server as a Spectator", &TfrmMain::btnSpecClick, false},
+        {"btnJoin", "join", "Go kick some ass.", &TfrmMain::btnJoinClick, true},
+        {"btnUser", "user", "Select a User.ini file", &TfrmMain::btnUserClick, false},
+        {"btnGrid", "grid", "Toggle Grid Lines", &TfrmMain::btnGridClick, true},
+        {"btnTray", "tray", "Minimize to System Tray ", &TfrmMain::btnTrayClick, false},
+        {"btnQuit", "quit", "Quit Vantor", &TfrmMain::btnQuitClick, false},
     };
     for (const Tool& tool : kTools) {
         auto* button = new QToolButton(toolbar);
@@ -290,7 +281,7 @@ void TfrmMain::BuildWindow() {
         button->setAutoRaise(true);
         button->setFixedSize(23, 22);
         button->setIconSize(QSize(16, 16));
-        button->setIcon(ToolIcon(tool.icon, tool.fallback, style()));
+        button->setIcon(ToolIcon(tool.icon));
         button->setToolTip(tool.tip);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);

@@ -1,0 +1,407 @@
+// Vantor's main window offscreen: start-up from the settings files, rows, caption, selection,
+// list changes, tray and quitting.
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolButton>
+
+#include "monitor/forms/right.h"
+#include "tests/support/monitor_fixture.h"
+#include "tools/simulator/game_server_simulator.h"
+
+using testsupport::ColumnTexts;
+using testsupport::MonitorFixture;
+using testsupport::RowTexts;
+using testsupport::ServerSection;
+
+namespace {
+
+const QStringList kPlaceholderRow(const QString& name, const QString& address,
+                                  const QString& port) {
+    return {name, "----", " --/--", "----------", "-----------", address, port, "-----", ""};
+}
+
+QByteArray Profile(const QByteArray& lines) {
+    return "[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\n" + lines;
+}
+
+QStringList HeaderTexts(const QTreeWidget* list) {
+    QStringList texts;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        texts << list->headerItem()->text(column);
+    }
+    return texts;
+}
+
+QList<int> HeaderWidths(const QTreeWidget* list) {
+    QList<int> widths;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        widths << list->header()->sectionSize(column);
+    }
+    return widths;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storedServersGivePlaceholderRows();
+    void secondLineWithoutAddressGivesOneRow();
+    void toolbarAndLists();
+    void caption_data();
+    void caption();
+    void passwordNeverShown();
+    void startUpFiles_data();
+    void startUpFiles();
+    void conversionFailureSkipsRemainingSteps();
+    void selectingRowsShowsCachedPlayers();
+    void rightButtonOpensOptionsForSelectedRowOnly();
+    void gridToggle();
+    void removeAndShiftKeepPlayersWithTheirServers();
+    void refreshAndPingOfSelectedServer();
+    void trayCloseSavesListCloseBoxDoesNot();
+    void trayMinimiseKeepsWindowReachable();
+};
+
+void TestMainWindow::storedServersGivePlaceholderRows() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini",
+        ServerSection({"10.0.0.1:7777 Alpha", "10.0.0.2:7778 Unknown", "10.0.0.3:7779 Caf\xe9"})));
+    monitor::TfrmMain& w = fx.Start();
+    QCOMPARE(w.RowCount(), 3);
+    QCOMPARE(RowTexts(w.ListView1(), 0), kPlaceholderRow("Alpha", "10.0.0.1", "7777"));
+    QCOMPARE(RowTexts(w.ListView1(), 1), kPlaceholderRow("Unknown", "10.0.0.2", "7778"));
+    // Server text is 8-bit and shown as Latin-1.
+    QCOMPARE(RowTexts(w.ListView1(), 2),
+             kPlaceholderRow(QString::fromLatin1("Caf\xe9"), "10.0.0.3", "7779"));
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
+    QCOMPARE(w.StatusText(), QString("Not Selected"));
+    QCOMPARE(w.SelectedIndex(), -1);
+    QVERIFY(fx.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::secondLineWithoutAddressGivesOneRow() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini",
+                            ServerSection({"10.0.0.1:7777 A", ":7778 B", "10.0.0.3:7779 C"})));
+    QCOMPARE(fx.Start().RowCount(), 1);
+}
+
+void TestMainWindow::toolbarAndLists() {
+    MonitorFixture fx;
+    monitor::TfrmMain& w = fx.Start();
+    const QList<std::pair<const char*, const char*>> buttons = {
+        {"btnAbout", "About Vantor "},
+        {"btnAddSvr", "Add a Server"},
+        {"btnRemSvr", "Remove a Server"},
+        {"btnScanAll", "Refresh all Servers"},
+        {"btnScan1", "Refresh Selected Server"},
+        {"btnPing", "Ping Server"},
+        {"btnNick", "Nicknames "},
+        {"btnTeam", "Choose a Team Color"},
+        {"btnPass", "Enter Game Password"},
+        {"btnSpec", "Join Server as a Spectator"},
+        {"btnJoin", "Go kick some ass."},
+        {"btnUser", "Select a User.ini file"},
+        {"btnGrid", "Toggle Grid Lines"},
+        {"btnTray", "Minimize to System Tray "},
+        {"btnQuit", "Quit Vantor"},
+    };
+    int previousX = -1;
+    for (const auto& [name, tip] : buttons) {
+        QToolButton* button = w.ToolButton(name);
+        QVERIFY2(button != nullptr, name);
+        QCOMPARE(button->toolTip(), QString(tip));
+        QVERIFY2(!button->icon().isNull(), name);
+        QVERIFY2(button->mapTo(&w, QPoint(0, 0)).x() > previousX, name);  // left to right
+        previousX = button->mapTo(&w, QPoint(0, 0)).x();
+    }
+    QCOMPARE(w.findChildren<QToolButton*>().size(), buttons.size());
+
+    QCOMPARE(HeaderTexts(w.ListView1()),
+             QStringList({"Server Name", "Ping", "Players", "Map Name", "Game Type", "IP Address",
+                          "Port", "Password", ""}));
+    QCOMPARE(HeaderWidths(w.ListView1()), QList<int>({225, 40, 49, 110, 95, 100, 40, 60, 100}));
+    QCOMPARE(HeaderTexts(w.ListView2()),
+             QStringList({"Players", "Frags", "Ping", "Team", "Skin  Mesh"}));
+    QCOMPARE(HeaderWidths(w.ListView2()), QList<int>({180, 45, 40, 50, 180}));
+    for (const QTreeWidget* list : {w.ListView1(), w.ListView2()}) {
+        QCOMPARE(list->palette().color(QPalette::Base), QColor(0, 128, 128));
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::white));
+    }
+    QCOMPARE(w.minimumWidth(), 535);
+    QCOMPARE(w.maximumWidth(), 750);
+    QCOMPARE(w.minimumHeight(), 350);
+
+    QCOMPARE(w.TrayIcon1()->toolTip(), QString("Vantor - DblClick to Restore"));
+    QStringList items;
+    for (const QAction* action : w.PopupMenu1()->actions()) {
+        items << action->text();
+    }
+    QCOMPARE(items, QStringList({"Restore", "Close", "Cancel"}));
+}
+
+void TestMainWindow::caption_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("caption");
+
+    const QByteArray nickZed = "[Halcyra.Nicks]\r\nNick01=Zed\r\n[Halcyra.User]\r\nUser=User\r\n";
+    QTest::newRow("nickname, team, user file")
+        << nickZed << Profile("team=0\r\n") << "Vantor - Zed - Red Team - User";
+    QTest::newRow("skin type between nickname and team")
+        << nickZed << Profile("NumSkin=3\r\nSkinType=Hesk\r\nteam=255\r\n")
+        << "Vantor - Zed - Hesk - No Team - User";
+    QTest::newRow("no profile: no team") << nickZed << QByteArray() << "Vantor - Zed - User";
+    QTest::newRow("team that names no team stays unset")
+        << nickZed << Profile("team=9\r\n") << "Vantor - Zed - User";
+    QTest::newRow("mod user file") << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n")
+                                   << Profile("team=3\r\n") << "Vantor - Gold Team - KVUser";
+}
+
+void TestMainWindow::caption() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, profile);
+    QFETCH(QString, caption);
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", settings));
+    QVERIFY(fx.folder.Write("KVUser.ini", "[Engine]\r\n"));
+    if (!profile.isEmpty()) {
+        QVERIFY(fx.folder.Write("Halcyra.1st", profile));
+    }
+    QCOMPARE(fx.Start().windowTitle(), caption);
+    QVERIFY(fx.prompter.shown.isEmpty());
+    if (!profile.isEmpty()) {
+        // The team read is written back as it was; a value naming no team is left alone.
+        QCOMPARE(fx.folder.Read("Halcyra.1st"), profile);
+    }
+}
+
+void TestMainWindow::passwordNeverShown() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", "[Halcyra.Nicks]\r\nNick01=Zed\r\n"));
+    monitor::TfrmMain& w = fx.Start();
+    w.SetGamePassword("secret");
+    QCOMPARE(w.windowTitle(), QString("Vantor - Zed - ******** - User"));
+    QVERIFY(w.Identity().passwordInUse);
+    w.SetGamePassword({});
+    QCOMPARE(w.windowTitle(), QString("Vantor - Zed - User"));
+    QVERIFY(!w.Identity().passwordInUse);
+}
+
+void TestMainWindow::startUpFiles_data() {
+    QTest::addColumn<bool>("kvUserExists");
+    QTest::addColumn<QByteArray>("settingsAfter");  // "-": no Vantor.ini
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("nothing stored: nothing written") << false << QByteArray("-") << "Vantor - User";
+    QTest::newRow("only KVUser.ini: it is chosen and stored")
+        << true << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n") << "Vantor - KVUser";
+}
+
+void TestMainWindow::startUpFiles() {
+    QFETCH(bool, kvUserExists);
+    QFETCH(QByteArray, settingsAfter);
+    QFETCH(QString, caption);
+    MonitorFixture fx;
+    if (kvUserExists) {
+        QVERIFY(fx.folder.Write("KVUser.ini", "[Engine]\r\n"));
+    }
+    monitor::TfrmMain& w = fx.Start();
+    QCOMPARE(w.RowCount(), 0);
+    QCOMPARE(w.windowTitle(), caption);
+    if (settingsAfter == "-") {
+        QVERIFY(!fx.folder.Exists("Vantor.ini"));
+    } else {
+        QCOMPARE(fx.folder.Read("Vantor.ini"), settingsAfter);
+    }
+    QVERIFY(!fx.folder.Exists("Halcyra.1st"));
+}
+
+void TestMainWindow::conversionFailureSkipsRemainingSteps() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("KVUser.ini", "[Engine]\r\n"));
+    QVERIFY(fx.folder.Write("Halcyra.1st", Profile("NumSkin=abc\r\nteam=1\r\n")));
+    monitor::TfrmMain& w = fx.Start();
+    QCOMPARE(fx.prompter.Texts(), QStringList({"'abc' is not a valid integer value"}));
+    // Team, user file choice and caption were never reached.
+    QVERIFY(w.Identity().teamNumber.isEmpty());
+    QVERIFY(!fx.folder.Exists("Vantor.ini"));
+    QCOMPARE(w.windowTitle(), QString("Vantor"));
+}
+
+void TestMainWindow::selectingRowsShowsCachedPlayers() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B"})));
+    monitor::TfrmMain& w = fx.Start();
+    monitor::PlayerSlots& slots = w.Table().entries[0].slots;
+    slots[0] = {"Rook", "12", "48", "Red", "Male Commando"};
+    slots[2] = {"Ann", "3", "60", "Blue", "Female Soldier"};
+
+    testsupport::ClickRow(w.ListView1(), 0);
+    QCOMPARE(w.SelectedIndex(), 0);
+    QCOMPARE(w.StatusText(), QString());  // a click on the list clears the status line
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 2);
+    QCOMPARE(RowTexts(w.ListView2(), 0), QStringList({"Rook", "12", "48", "Red", "Male Commando"}));
+    QCOMPARE(RowTexts(w.ListView2(), 1), QStringList({"Ann", "3", "60", "Blue", "Female Soldier"}));
+
+    testsupport::ClickRow(w.ListView1(), 1);
+    QCOMPARE(w.SelectedIndex(), 1);
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
+}
+
+void TestMainWindow::rightButtonOpensOptionsForSelectedRowOnly() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A"})));
+    monitor::TfrmMain& w = fx.Start();
+
+    // Nothing selected, a press below the rows: nothing opens.
+    const QPoint empty(10, w.ListView1()->viewport()->height() - 5);
+    QTest::mousePress(w.ListView1()->viewport(), Qt::RightButton, {}, empty);
+    QTest::mouseRelease(w.ListView1()->viewport(), Qt::RightButton, {}, empty);
+    QTest::qWait(50);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    QWidget* opened = nullptr;
+    testsupport::WhenModal([&opened](QWidget* modal) {
+        opened = modal;
+        modal->close();
+    });
+    testsupport::ClickRow(w.ListView1(), 0, Qt::RightButton);
+    QTRY_VERIFY_WITH_TIMEOUT(opened != nullptr, 10000);
+    QCOMPARE(opened, static_cast<QWidget*>(w.frmRight()));
+}
+
+void TestMainWindow::gridToggle() {
+    MonitorFixture fx;
+    monitor::TfrmMain& w = fx.Start();
+    QToolButton* grid = w.ToolButton("btnGrid");
+    QVERIFY(w.GridLines());
+    QTest::mouseClick(grid, Qt::LeftButton);
+    QVERIFY(!w.GridLines());
+    QVERIFY(!w.ListView1()->property("gridLines").toBool());
+    QVERIFY(!w.ListView2()->property("gridLines").toBool());
+    QTest::mouseClick(grid, Qt::LeftButton);
+    QVERIFY(w.GridLines());
+    QVERIFY(w.ListView1()->property("gridLines").toBool());
+    QVERIFY(w.ListView2()->property("gridLines").toBool());
+}
+
+void TestMainWindow::removeAndShiftKeepPlayersWithTheirServers() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"})));
+    monitor::TfrmMain& w = fx.Start();
+    w.Table().entries[2].slots[0].name = "PlayerOfC";
+
+    // The remove dialog writes the file, then the window follows.
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.3:7777 C"})));
+    w.RemoveServerRow(1);
+    w.RemoveServerRow(5);  // beyond the rows: nothing
+    QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"A", "C"}));
+    QCOMPARE(w.Table().count, 2);
+    testsupport::ClickRow(w.ListView1(), 1);
+    QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"PlayerOfC"}));
+
+    // Shift up: the file and the rows follow, the players move with their server.
+    w.ShiftServer(-1);
+    QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"C", "A"}));
+    QCOMPARE(w.SelectedIndex(), -1);
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
+    QVERIFY(fx.folder.Read("Vantor.ini")
+                .startsWith(ServerSection({"10.0.0.3:7777 C", "10.0.0.1:7777 A", ""})));
+    testsupport::ClickRow(w.ListView1(), 0);
+    QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"PlayerOfC"}));
+    const QByteArray before = fx.folder.Read("Vantor.ini");
+    w.ShiftServer(-1);  // first row up: nothing
+    QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"C", "A"}));
+    QCOMPARE(fx.folder.Read("Vantor.ini"), before);
+
+    w.AddServerRow("Unknown", "----", "10.0.0.9", "7777");
+    QCOMPARE(RowTexts(w.ListView1(), 2), kPlaceholderRow("Unknown", "10.0.0.9", "7777"));
+}
+
+void TestMainWindow::refreshAndPingOfSelectedServer() {
+    gamesim::GameServerSimulator sim;
+    gamesim::SimServer server;
+    server.hostName = "Live One";
+    server.map = "DM-Live";
+    server.players = {{"Rook", "12", 48, "0", "Male Commando"}};
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({server}, &error), qPrintable(error));
+    const QByteArray port = QByteArray::number(sim.GamePort(0));
+
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
+    monitor::TfrmMain& w = fx.Start();
+    w.Table().entries[0].slots[0].name = "Stale";
+    testsupport::ClickRow(w.ListView1(), 0);
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 1);
+
+    QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
+    QCOMPARE(w.ListView2()->topLevelItemCount(), 0);  // emptied at once
+    QCOMPARE(w.StatusText(), QString("Connecting to Server 127.0.0.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({"Rook"}), 10000);
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Live One"));
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(3), QString("DM-Live"));
+    QVERIFY(w.ListView1()->topLevelItem(0)->text(1) != "----");
+
+    // A ping leaves the player list alone and rewrites the ping.
+    w.Table().entries[0].ping = "x";
+    testsupport::ClickRow(w.ListView1(), 0);
+    QTest::mouseClick(w.ToolButton("btnPing"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.Table().entries[0].ping != "9999" && w.ListView1()->topLevelItem(0)->text(1) != "x",
+        10000);
+    QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"Rook"}));
+}
+
+void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {
+    const QByteArray stored = ServerSection({"10.0.0.1:7777 Unknown"});
+    for (const bool throughTray : {true, false}) {
+        MonitorFixture fx;
+        QVERIFY(fx.folder.Write("Vantor.ini", stored));
+        monitor::TfrmMain& w = fx.Start();
+        QSignalSpy quit(&w, &monitor::TfrmMain::QuitRequested);
+        w.Table().entries[0].name = "Learnt Name";
+        if (throughTray) {
+            QAction* close = w.PopupMenu1()->actions().at(1);
+            QCOMPARE(close->text(), QString("Close"));
+            close->trigger();
+            QVERIFY(
+                fx.folder.Read("Vantor.ini").contains("Server01=10.0.0.1:7777 Learnt Name\r\n"));
+        } else {
+            w.close();
+            QCOMPARE(fx.folder.Read("Vantor.ini"), stored);
+        }
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(!w.Timer1().IsEnabled());
+    }
+}
+
+void TestMainWindow::trayMinimiseKeepsWindowReachable() {
+    MonitorFixture fx;
+    monitor::TfrmMain& w = fx.Start();
+    QTest::mouseClick(w.ToolButton("btnTray"), Qt::LeftButton);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.TrayIcon1()->isVisible());
+    } else {
+        // No notification area: the window stays on the taskbar, minimised.
+        QVERIFY(w.isVisible());
+        QVERIFY(w.isMinimized());
+    }
+    w.PopupMenu1()->actions().at(0)->trigger();  // "Restore"
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isMinimized());
+    w.PopupMenu1()->actions().at(2)->trigger();  // "Cancel" does nothing
+    QVERIFY(w.isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
