@@ -1,2 +1,366 @@
-// vantor-query: the monitor's query cycle, headless.
-int main() { return 0; }
+// vantor-query: the monitor's query cycle without windows. Refreshes each server in turn as the
+// monitor's refresh button does and prints what the monitor's row and player list would show.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+
+#include "monitor/query/query_cycle.h"
+#include "monitor/query/server_info.h"
+#include "monitor/query/server_validity.h"
+#include "monitor/settings/monitor_settings.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/program_folder.h"
+#include "platform/udp_endpoint.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kExitAllAnswered = 0;
+constexpr int kExitSomeSilent = 1;
+constexpr int kExitUsage = 2;
+constexpr int kMaxTargets = 1000;
+constexpr int kMaxTimeoutMs = 600000;
+// A cycle that neither completes nor fails within this many time-outs is given up.
+constexpr int kGiveUpTimeouts = 3;
+// The query runs on this entry of a private table, so any number of servers can be queried.
+constexpr int kWorkIndex = 0;
+
+struct Outcome {
+    monitor::ServerEntry entry;  // as the monitor's row and player list would show it
+    bool isAnswered = false;
+    bool hasPlayers = false;
+    QList<monitor::InfoRow> info;
+};
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "vantor-query: %s\n", text.toLocal8Bit().constData());
+}
+
+// Server text is 8-bit: each byte one character. Control characters would reach the terminal
+// as commands, so the text listing writes them as \xNN.
+QString Printable(const QByteArray& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || (code >= 127 && code < 160)) {
+            shown += u"\\x"_s + QString::number(code, 16).rightJustified(2, u'0');
+        } else {
+            shown += QChar(char16_t(code));
+        }
+    }
+    return shown;
+}
+
+QString Latin1(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+// Runs the query cycle for one server at a time and waits, bounded, for its end.
+class HeadlessMonitor final : public monitor::QueryOwner {
+public:
+    explicit HeadlessMonitor(int timeoutOverrideMs)
+        : m_endpoint(platform::MakeUdpEndpoint()),
+          m_timer(platform::MakeQtTimer()),
+          m_cycle(m_table, *m_endpoint, *m_timer, m_clock, *this),
+          m_timeoutMs(timeoutOverrideMs > 0 ? timeoutOverrideMs : monitor::kQueryTimeoutMs) {
+        m_timer->SetHandler([this] { m_cycle.TimerFired(); });
+        m_cycle.SetTimeoutOverrideMs(timeoutOverrideMs);
+        m_giveUp.setSingleShot(true);
+        QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
+            m_isGivenUp = true;
+            Finish();
+        });
+    }
+
+    Outcome Query(const monitor::ServerEntry& server, bool wantsInfo) {
+        Outcome outcome;
+        m_table.entries[kWorkIndex] = server;
+        m_table.count = 1;
+
+        m_phase = Phase::Refresh;
+        m_hasStatus = false;
+        m_hasPlayers = false;
+        Run([this] { return m_cycle.StartFullRefresh(kWorkIndex); });
+        outcome.entry = m_table.entries[kWorkIndex];
+        outcome.isAnswered = m_hasStatus && !m_isGivenUp;
+        outcome.hasPlayers = m_hasPlayers && !m_isGivenUp;
+        if (!outcome.hasPlayers) {
+            outcome.entry.slots = monitor::PlayerSlots{};
+        }
+
+        if (wantsInfo) {
+            m_phase = Phase::Information;
+            Run([this] { return m_cycle.StartInformation(kWorkIndex); });
+            m_cycle.ClearInfoCapture();
+            outcome.info = monitor::ServerInfoRows(m_cycle.CapturedReply(), outcome.entry.address,
+                                                   outcome.entry.ping);
+        }
+        return outcome;
+    }
+
+    // QueryOwner
+    void ShowEntryRow(int) override {
+        if (m_phase == Phase::Refresh) {
+            m_hasStatus = true;
+        }
+    }
+    void ShowPlayers(int) override {
+        m_hasPlayers = true;
+        Finish();
+    }
+    void ScanNext() override { Finish(); }
+    void SetStatusText(const QString& text) override {
+        if (text.startsWith(u"Could not connect to "_s)) {
+            Finish();
+        } else if (m_phase == Phase::Information && text.startsWith(u"Connected to "_s)) {
+            // The datagram is read right after this text; look once it has been handled.
+            QTimer::singleShot(0, [this] {
+                if (m_phase == Phase::Information && !m_cycle.State().statusWanted) {
+                    Finish();
+                }
+            });
+        }
+    }
+    void ShowConversionError(const QString& message) override {
+        PrintError(message);
+        Finish();
+    }
+
+private:
+    enum class Phase { Idle, Refresh, Information };
+
+    template <typename Start>
+    void Run(Start start) {
+        m_isDone = false;
+        m_isGivenUp = false;
+        m_giveUp.start(kGiveUpTimeouts * m_timeoutMs);
+        if (!start()) {
+            Finish();
+        }
+        if (!m_isDone) {
+            m_loop.exec();
+        }
+        m_giveUp.stop();
+        m_cycle.Abandon();
+        m_timer->SetEnabled(false);
+        m_phase = Phase::Idle;
+    }
+
+    void Finish() {
+        m_isDone = true;
+        m_loop.quit();
+    }
+
+    monitor::ServerTable m_table;
+    std::unique_ptr<platform::UdpEndpoint> m_endpoint;
+    std::unique_ptr<platform::Timer> m_timer;
+    platform::SystemClock m_clock;
+    monitor::QueryCycle m_cycle;
+    int m_timeoutMs;
+    QTimer m_giveUp;
+    QEventLoop m_loop;
+    Phase m_phase = Phase::Idle;
+    bool m_isDone = false;
+    bool m_isGivenUp = false;
+    bool m_hasStatus = false;
+    bool m_hasPlayers = false;
+};
+
+QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
+    const monitor::ServerEntry& entry = outcome.entry;
+    QJsonObject object{
+        {u"address"_s, Latin1(entry.address)},   {u"port"_s, Latin1(entry.port)},
+        {u"name"_s, Latin1(entry.name)},         {u"ping"_s, Latin1(entry.ping)},
+        {u"players"_s, Latin1(entry.players)},   {u"map"_s, Latin1(entry.map)},
+        {u"gametype"_s, Latin1(entry.gameType)}, {u"password"_s, Latin1(entry.password)},
+        {u"answered"_s, outcome.isAnswered},
+    };
+    QJsonArray players;
+    for (const monitor::PlayerRecord& slot : entry.slots) {
+        if (slot.IsEmpty()) {
+            break;
+        }
+        players.append(QJsonObject{{u"name"_s, Latin1(slot.name)},
+                                   {u"frags"_s, Latin1(slot.frags)},
+                                   {u"ping"_s, Latin1(slot.ping)},
+                                   {u"team"_s, Latin1(slot.team)},
+                                   {u"mesh"_s, Latin1(slot.mesh)}});
+    }
+    object.insert(u"playerList"_s, players);
+    if (wantsInfo) {
+        QJsonObject info;
+        for (const monitor::InfoRow& row : outcome.info) {
+            info.insert(row.label, Latin1(row.value));
+        }
+        object.insert(u"info"_s, info);
+    }
+    return object;
+}
+
+QString ToText(const Outcome& outcome, bool wantsInfo) {
+    const monitor::ServerEntry& entry = outcome.entry;
+    QString text;
+    text += u"Server "_s + Printable(entry.address) + u':' + Printable(entry.port) + u'\n';
+    text += u"  Name:      "_s + Printable(entry.name) + u'\n';
+    text += u"  Ping:      "_s + Printable(entry.ping) + u'\n';
+    text += u"  Players:   "_s + Printable(entry.players) + u'\n';
+    text += u"  Map:       "_s + Printable(entry.map) + u'\n';
+    text += u"  Game type: "_s + Printable(entry.gameType) + u'\n';
+    text += u"  Address:   "_s + Printable(entry.address) + u'\n';
+    text += u"  Port:      "_s + Printable(entry.port) + u'\n';
+    text += u"  Password:  "_s + Printable(entry.password) + u'\n';
+    text += u"  Answered:  "_s + (outcome.isAnswered ? u"yes"_s : u"no"_s) + u'\n';
+    text += u"  Player list (name, frags, ping, team, mesh):\n"_s;
+    for (const monitor::PlayerRecord& slot : entry.slots) {
+        if (slot.IsEmpty()) {
+            break;
+        }
+        text += u"    "_s + Printable(slot.name) + u'\t' + Printable(slot.frags) + u'\t' +
+                Printable(slot.ping) + u'\t' + Printable(slot.team) + u'\t' + Printable(slot.mesh) +
+                u'\n';
+    }
+    if (wantsInfo) {
+        text += u"  Server information:\n"_s;
+        for (const monitor::InfoRow& row : outcome.info) {
+            text += u"    "_s + row.label + u": "_s + Printable(row.value) + u'\n';
+        }
+    }
+    return text;
+}
+
+void WriteOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// ADDRESS:PORT as the server list stores a server: the address up to the first ':'.
+std::optional<monitor::ServerEntry> ParseTarget(const QString& target, QString* reason) {
+    const qsizetype colon = target.indexOf(u':');
+    if (colon <= 0 || colon == target.size() - 1) {
+        *reason = u"'%1' is not ADDRESS:PORT"_s.arg(target);
+        return std::nullopt;
+    }
+    monitor::ServerEntry entry;
+    entry.address = target.first(colon).toLatin1().left(monitor::kEntryAddressWidth);
+    entry.port = target.sliced(colon + 1).toLatin1().left(monitor::kEntryPortWidth);
+    if (!platform::StrToInt(QByteArrayView(entry.port))) {
+        *reason = platform::NotAnIntegerMessage(target.sliced(colon + 1));
+        return std::nullopt;
+    }
+    return entry;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"vantor-query"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Queries game servers as the Vantor monitor does and prints its row and player list."_s);
+    parser.addHelpOption();
+    const QCommandLineOption jsonOption(u"json"_s, u"Print one JSON array."_s);
+    const QCommandLineOption infoOption(u"info"_s, u"Also run the server information query."_s);
+    const QCommandLineOption timeoutOption(
+        u"timeout"_s, u"Wait this long for each reply (default 5000 ms)."_s, u"MS"_s);
+    const QCommandLineOption folderOption(
+        u"system-folder"_s, u"Folder holding Vantor.ini (default: the program's folder)."_s,
+        u"DIR"_s);
+    parser.addOptions({jsonOption, infoOption, timeoutOption, folderOption});
+    parser.addPositionalArgument(u"ADDRESS:PORT"_s,
+                                 u"Servers to query; without any, the list of Vantor.ini."_s,
+                                 u"[ADDRESS:PORT ...]"_s);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        PrintError(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet(u"help"_s)) {
+        WriteOut(parser.helpText());
+        return kExitAllAnswered;
+    }
+
+    int timeoutOverrideMs = 0;
+    if (parser.isSet(timeoutOption)) {
+        const std::optional<int> value = platform::StrToInt(parser.value(timeoutOption));
+        if (!value || *value < 1 || *value > kMaxTimeoutMs) {
+            PrintError(u"--timeout wants milliseconds from 1 to 600000"_s);
+            return kExitUsage;
+        }
+        timeoutOverrideMs = *value;
+    }
+
+    QList<monitor::ServerEntry> servers;
+    const QStringList targets = parser.positionalArguments();
+    if (targets.size() > kMaxTargets) {
+        PrintError(u"at most 1000 servers at a time"_s);
+        return kExitUsage;
+    }
+    for (const QString& target : targets) {
+        QString reason;
+        std::optional<monitor::ServerEntry> entry = ParseTarget(target, &reason);
+        if (!entry) {
+            PrintError(reason);
+            return kExitUsage;
+        }
+        servers.append(*entry);
+    }
+    if (targets.isEmpty()) {
+        const QString folder = platform::ProgramFolder(parser.value(folderOption));
+        monitor::ServerTable table;
+        if (!monitor::LoadServerList(folder, table)) {
+            PrintError(u"no Vantor.ini in "_s + folder);
+            return kExitUsage;
+        }
+        for (int i = 0; i < table.count; ++i) {
+            servers.append(table.entries[size_t(i)]);
+        }
+    }
+
+    const bool wantsJson = parser.isSet(jsonOption);
+    const bool wantsInfo = parser.isSet(infoOption);
+    HeadlessMonitor monitor(timeoutOverrideMs);
+    QJsonArray list;
+    bool isEveryServerAnswering = true;
+    for (const monitor::ServerEntry& server : servers) {
+        Outcome outcome;
+        // The monitor queries only servers it considers valid; the others stay as listed.
+        const monitor::Validity validity = monitor::ServerIsValid(server);
+        if (validity == monitor::Validity::Valid) {
+            outcome = monitor.Query(server, wantsInfo);
+        } else {
+            outcome.entry = server;
+            if (validity == monitor::Validity::PortNotNumber) {
+                PrintError(platform::NotAnIntegerMessage(Latin1(server.port)));
+            } else {
+                PrintError(
+                    u"skipped %1:%2: not a dotted address with a port from 1000 to 9999"_s.arg(
+                        Printable(server.address), Printable(server.port)));
+            }
+            if (wantsInfo) {
+                outcome.info = monitor::ServerInfoRows({}, server.address, server.ping);
+            }
+        }
+        isEveryServerAnswering = isEveryServerAnswering && outcome.isAnswered;
+        if (wantsJson) {
+            list.append(ToJson(outcome, wantsInfo));
+        } else {
+            WriteOut(ToText(outcome, wantsInfo));
+        }
+    }
+    if (wantsJson) {
+        WriteOut(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented)));
+    }
+    return isEveryServerAnswering ? kExitAllAnswered : kExitSomeSilent;
+}

@@ -1,0 +1,199 @@
+// vantor-query run as a program against simulated servers in this process: its text and JSON
+// listings, the server list of Vantor.ini, and its exit codes.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tools/simulator/game_server_simulator.h"
+
+namespace {
+
+constexpr int kRunWaitMs = 30000;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString ProgramPath() {
+    return qEnvironmentVariable("KV_BUILD_DIR") + QStringLiteral("/monitor/vantor-query");
+}
+
+// Runs the program while this process's event loop keeps serving the simulated servers.
+Run RunQuery(const QStringList& arguments) {
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(ProgramPath(), arguments);
+    Run run;
+    if (!process.waitForStarted(5000)) {
+        return run;
+    }
+    if (finished.isEmpty() && !finished.wait(kRunWaitMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+gamesim::SimServer Server(const QByteArray& name) {
+    gamesim::SimServer server;
+    server.hostName = name;
+    server.gameType = "ZRCTFGame";
+    server.hasPassword = true;
+    server.players = {{"Low", "1", 40, "0", "Male Commando"},
+                      {"Evil\x1b[2J\xe9", "7", 41, "1", "Female Commando"},
+                      {"Watcher", "0", 42, "255", "None"}};
+    return server;
+}
+
+QString Target(const gamesim::GameServerSimulator& simulator, int index) {
+    return QStringLiteral("127.0.0.1:%1").arg(simulator.GamePort(index));
+}
+
+}  // namespace
+
+class TestVantorQuery : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QFile::exists(ProgramPath()), qPrintable(ProgramPath())); }
+
+    void textListing() {
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({Server("Alpha")}));
+        const Run run =
+            RunQuery({QStringLiteral("--timeout"), QStringLiteral("3000"), Target(simulator, 0)});
+        QCOMPARE(run.exitCode, 0);
+        const QString out = QString::fromUtf8(run.out);
+        QVERIFY2(out.contains(QStringLiteral("  Name:      Alpha\n")), qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("  Players:    3/16\n")));
+        QVERIFY(out.contains(QStringLiteral("  Game type: ZRCTFGame\n")));
+        QVERIFY(out.contains(QStringLiteral("  Password:  True\n")));
+        QVERIFY(out.contains(QStringLiteral("  Answered:  yes\n")));
+        // ordered players; control characters never reach the terminal
+        const qsizetype evil =
+            out.indexOf(QStringLiteral("    Evil\\x1b[2J\u00e9\t7\t 41\tBlue\t"));
+        const qsizetype low = out.indexOf(QStringLiteral("    Low\t1\t 40\tRed\tMale Commando\n"));
+        const qsizetype watcher =
+            out.indexOf(QStringLiteral("    Watcher\t0\t 42\tNone\tSpectator\n"));
+        QVERIFY2(evil > 0 && low > evil && watcher > low, qPrintable(out));
+        QVERIFY(!run.out.contains('\x1b'));
+    }
+
+    void jsonListingWithInformation() {
+        gamesim::SimServer silent = Server("Silent");
+        silent.isSilent = true;
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({Server("Alpha"), silent}));
+        const Run run = RunQuery({QStringLiteral("--json"), QStringLiteral("--info"),
+                                  QStringLiteral("--timeout"), QStringLiteral("500"),
+                                  Target(simulator, 0), Target(simulator, 1)});
+        QCOMPARE(run.exitCode, 1);
+        QJsonParseError error;
+        const QJsonArray list = QJsonDocument::fromJson(run.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(list.size(), 2);
+
+        const QJsonObject alpha = list[0].toObject();
+        QCOMPARE(alpha.value("answered").toBool(), true);
+        QCOMPARE(alpha.value("name").toString(), QString("Alpha"));
+        QCOMPARE(alpha.value("address").toString(), QString("127.0.0.1"));
+        QCOMPARE(alpha.value("port").toString(), QString::number(simulator.GamePort(0)));
+        QCOMPARE(alpha.value("players").toString(), QString(" 3/16"));
+        QCOMPARE(alpha.value("gametype").toString(), QString("ZRCTFGame"));
+        QCOMPARE(alpha.value("password").toString(), QString("True"));
+        QVERIFY(alpha.value("ping").toString() != "9999");
+        const QJsonArray players = alpha.value("playerList").toArray();
+        QCOMPARE(players.size(), 3);
+        const QJsonObject first = players[0].toObject();
+        QCOMPARE(first.value("name").toString(), QString("Evil\x1b[2J\u00e9"));
+        QCOMPARE(first.value("team").toString(), QString("Blue"));
+        QCOMPARE(first.value("ping").toString(), QString(" 41"));
+        QCOMPARE(players[2].toObject().value("mesh").toString(), QString("Spectator"));
+        const QJsonObject info = alpha.value("info").toObject();
+        QCOMPARE(info.size(), 20);
+        QCOMPARE(info.value("      Server Name").toString(), QString("Alpha"));
+        QCOMPARE(info.value("         Server Port").toString(),
+                 QString::number(simulator.GamePort(0)));
+        QCOMPARE(info.value("        Admin email").toString(), QString("admin@example.invalid"));
+        QCOMPARE(info.value("                    Ping").toString(), alpha.value("ping").toString());
+
+        const QJsonObject quiet = list[1].toObject();
+        QCOMPARE(quiet.value("answered").toBool(), false);
+        QCOMPARE(quiet.value("ping").toString(), QString("9999"));
+        QVERIFY(quiet.value("playerList").toArray().isEmpty());
+        QCOMPARE(quiet.value("info").toObject().value("      Server Name").toString(),
+                 QString(" "));
+    }
+
+    void serverListFromSettingsFile() {
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({Server("One"), Server("Two"), Server("Three")}));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile ini(folder.filePath("Vantor.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Halcyra.Servers]\r\nServer01=%1 Old name\r\nServer02=%2 "
+                                 "Unknown\r\nServer03=\r\nServer04=%3 After the gap\r\n")
+                      .arg(Target(simulator, 0), Target(simulator, 1), Target(simulator, 2))
+                      .toLatin1());
+        ini.close();
+
+        const Run run =
+            RunQuery({QStringLiteral("--json"), QStringLiteral("--timeout"), QStringLiteral("3000"),
+                      QStringLiteral("--system-folder"), folder.path()});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray list = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].toObject().value("name").toString(), QString("One"));
+        QCOMPARE(list[1].toObject().value("name").toString(), QString("Two"));
+        QVERIFY(simulator.Requests(2).isEmpty());
+    }
+
+    void unfinishedReplyIsGivenUp() {
+        gamesim::SimServer lossy = Server("Lossy");
+        lossy.dropsFinalDatagram = true;
+        lossy.datagramBytes = 100;  // status in several datagrams, so the first one arrives
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({lossy}));
+        const Run run = RunQuery({QStringLiteral("--json"), QStringLiteral("--timeout"),
+                                  QStringLiteral("300"), Target(simulator, 0)});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonObject entry = QJsonDocument::fromJson(run.out).array()[0].toObject();
+        QCOMPARE(entry.value("answered").toBool(), false);
+        QVERIFY(entry.value("playerList").toArray().isEmpty());
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("port not a number") << QStringList{"127.0.0.1:77x"};
+        QTest::newRow("no port") << QStringList{"127.0.0.1"};
+        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "127.0.0.1:7777"};
+        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "127.0.0.1:7777"};
+        QTest::newRow("unknown option") << QStringList{"--bogus"};
+        QTest::newRow("no settings file") << QStringList{"--system-folder", "/nonexistent-kv"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const Run run = RunQuery(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith("vantor-query: ") && run.err.count('\n') == 1,
+                 run.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVantorQuery)
+#include "test_vantor_query.moc"
