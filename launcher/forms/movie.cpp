@@ -46,14 +46,7 @@ TfrmMovie::TfrmMovie(QString launcherFolder, platform::Prompter& prompter,
     m_list->setGeometry(kSideWidth, kBannerHeight, kListWidth, kListHeight);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    QFont listFont(QStringLiteral("Sans Serif"));
-    listFont.setPixelSize(11);
-    m_list->setFont(listFont);
-    m_list->setStyleSheet(QStringLiteral(
-        "QListWidget { background: black; color: rgb(0, 128, 128); outline: none; }"
-        "QListWidget::item { padding: 0px; }"
-        "QListWidget::item:selected { background: rgb(0, 128, 128); color: black; }"));
+    art::StyleDarkList(m_list);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &TfrmMovie::FileListBox1Click);
 
     const QSize sideSize(kSideWidth, kListHeight);

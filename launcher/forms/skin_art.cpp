@@ -1,6 +1,7 @@
 #include "launcher/forms/skin_art.h"
 
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -226,6 +227,38 @@ QPainterPath Creature(Figure figure) {
     return path;
 }
 
+// The portrait's caption: the kind of character above its name ("Male Officer" / "Orvane"),
+// or the name alone.
+std::pair<QString, QString> KindAndName(int skinNumber) {
+    const SkinRow& row = SkinTable()[static_cast<size_t>(skinNumber)];
+    const qsizetype open = row.displayName.indexOf(u'(');
+    if (open > 0 && row.displayName.endsWith(u')')) {
+        return {row.displayName.left(open).trimmed(),
+                row.displayName.mid(open + 1, row.displayName.size() - open - 2)};
+    }
+    const qsizetype dash = row.listText.indexOf(QStringLiteral(" - "));
+    if (dash > 0) {
+        return {row.displayName, row.listText.mid(dash + 3)};
+    }
+    return {QString(), row.displayName};
+}
+
+// Draws text centred in area, shrinking the font until it fits the width.
+void DrawFitted(QPainter& painter, const QRect& area, const QString& text, int pixelSize, bool bold,
+                const QColor& colour) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(bold);
+    for (int size = qMax(6, pixelSize); size >= 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= area.width()) {
+            break;
+        }
+    }
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(area, Qt::AlignCenter, text);
+}
+
 QPainterPath FigurePath(Figure figure) {
     switch (figure) {
         case Figure::MaleOfficer:
@@ -300,7 +333,7 @@ QPixmap SkinPortrait(int skinNumber, const QSize& size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect rect = pixmap.rect();
-    const int nameHeight = qMax(14, rect.height() / 5);
+    const int nameHeight = qMax(18, rect.height() * 2 / 9);
     const QRect stage(rect.left(), rect.top(), rect.width(), rect.height() - nameHeight);
 
     QRadialGradient backLight(QPointF(stage.center()), stage.height() * 0.6);
@@ -322,17 +355,39 @@ QPixmap SkinPortrait(int skinNumber, const QSize& size) {
     painter.restore();
 
     const QRect nameBand(rect.left(), rect.bottom() - nameHeight + 1, rect.width(), nameHeight);
-    painter.fillRect(nameBand, QColor(0, 40, 40));
+    painter.fillRect(nameBand, QColor(0, 34, 36));
     painter.setPen(QColor(kTeal));
     painter.drawLine(nameBand.topLeft(), nameBand.topRight());
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(qMax(8, nameHeight - 6));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(kAqua));
-    painter.drawText(nameBand, Qt::AlignCenter,
-                     SkinTable()[static_cast<size_t>(skinNumber)].displayName);
+    const auto [kind, name] = KindAndName(skinNumber);
+    const QRect textArea = nameBand.adjusted(3, 1, -3, -1);
+    if (kind.isEmpty()) {
+        DrawFitted(painter, textArea, name, nameHeight * 11 / 20, true, QColor(kAqua));
+    } else {
+        const QRect kindArea(textArea.left(), textArea.top(), textArea.width(),
+                             textArea.height() * 2 / 5);
+        const QRect nameArea(textArea.left(), kindArea.bottom() + 1, textArea.width(),
+                             textArea.bottom() - kindArea.bottom());
+        DrawFitted(painter, kindArea, kind.toUpper(), kindArea.height() - 2, false,
+                   QColor(kSilver));
+        DrawFitted(painter, nameArea, name, nameArea.height() - 3, true, QColor(kAqua));
+    }
     return pixmap;
+}
+
+void StyleDarkList(QListWidget* list) {
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(11);
+    list->setFont(font);
+    list->setStyleSheet(QStringLiteral(
+        "QListWidget { background: black; color: rgb(0, 128, 128); outline: none; }"
+        "QListWidget::item { padding: 0px; }"
+        "QListWidget::item:selected { background: rgb(0, 128, 128); color: black; }"
+        "QScrollBar:vertical { background: black; width: 10px; margin: 0px; }"
+        "QScrollBar::handle:vertical { background: rgb(0, 90, 90); min-height: 16px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: black; }"));
 }
 
 PictureButton::PictureButton(QWidget* parent) : QLabel(parent) {

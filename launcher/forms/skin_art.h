@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QListWidget;
+
 namespace launcher::art {
 
 // The house colours of the launcher's windows.
@@ -21,6 +23,9 @@ QPixmap PanelBackground(const QSize& size);
 QPixmap ButtonPicture(const QSize& size, const QString& caption, bool pressed = false);
 // A portrait for skin row 1..19: a drawn silhouette of the character's kind and its name.
 QPixmap SkinPortrait(int skinNumber, const QSize& size);
+
+// The choosers' lists: black, teal text in an 11-pixel sans-serif font, a dark scroll bar.
+void StyleDarkList(QListWidget* list);
 
 // A picture that reacts to the mouse like the launcher's picture buttons.
 class PictureButton : public QLabel {

@@ -44,14 +44,7 @@ TfrmSkins::TfrmSkins(SkinChoice& choice, platform::Prompter& prompter, QWidget* 
     m_list->setGeometry(0, kBannerHeight, kListWidth, kMiddleHeight);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    QFont listFont(QStringLiteral("Sans Serif"));
-    listFont.setPixelSize(11);
-    m_list->setFont(listFont);
-    m_list->setStyleSheet(QStringLiteral(
-        "QListWidget { background: black; color: rgb(0, 128, 128); outline: none; }"
-        "QListWidget::item { padding: 0px; }"
-        "QListWidget::item:selected { background: rgb(0, 128, 128); color: black; }"));
+    art::StyleDarkList(m_list);
     for (const SkinRow& row : SkinTable()) {
         auto* item = new QListWidgetItem(row.listText, m_list);
         item->setSizeHint(QSize(kListWidth, kItemHeight));
