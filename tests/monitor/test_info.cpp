@@ -1,0 +1,156 @@
+// The server information window: twenty labels, the values of one fresh status reply.
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "monitor/forms/info.h"
+#include "tests/support/monitor_fixture.h"
+#include "tools/simulator/game_server_simulator.h"
+
+using testsupport::ModalGuard;
+using testsupport::MonitorFixture;
+using testsupport::ServerSection;
+
+namespace {
+
+QStringList Texts(const QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+// Opens the window for the row, waits for the values, closes it; the values shown.
+QStringList InformationOf(monitor::TfrmMain& w, int row) {
+    testsupport::ClickRow(w.ListView1(), row);
+    monitor::TfrmInfo* info = w.frmInfo();
+    QStringList values;
+    testsupport::WhenModal([&](QWidget*) {
+        auto* poll = new QTimer(info);
+        QObject::connect(poll, &QTimer::timeout, info, [&, poll] {
+            if (info->IsDone()) {
+                poll->deleteLater();
+                values = Texts(info->ListBox2());
+                QTest::mouseClick(info->btnClose(), Qt::LeftButton);
+            }
+        });
+        poll->start(20);
+    });
+    ModalGuard guard(15000);
+    w.ShowServerInformation();
+    return values;
+}
+
+}  // namespace
+
+class TestInfo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answeringServerFillsAllRows();
+    void silentServerNeverShowsEarlierValues();
+    void closingEarlyLeavesTheValuesEmpty();
+    void invalidRowOpensNothing();
+};
+
+void TestInfo::answeringServerFillsAllRows() {
+    gamesim::GameServerSimulator sim;
+    gamesim::SimServer server;
+    server.hostName = "Info \xe9 Server";
+    server.mapTitle = "Deck";
+    server.adminName = "Boss";
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({server}, &error), qPrintable(error));
+    const QByteArray port = QByteArray::number(sim.GamePort(0));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
+    monitor::TfrmMain& w = fx.Start();
+    w.Table().entries[0].ping = "9999";
+
+    const QStringList values = InformationOf(w, 0);
+    QCOMPARE(values.size(), 20);
+    QCOMPARE(values[0], QString::fromLatin1("Info \xe9 Server"));
+    QCOMPARE(values[1], QString("127.0.0.1"));
+    QCOMPARE(values[2], QString::fromLatin1(port));
+    QCOMPARE(values[3], QString("9999"));
+    QCOMPARE(values[7], QString("Deck"));
+    QCOMPARE(values[18], QString("Boss"));
+    QCOMPARE(values[19], QString("admin@example.invalid"));  // key sent as AdminEMail
+
+    const QStringList labels = Texts(w.frmInfo()->ListBox1());
+    QCOMPARE(labels.size(), 20);
+    QCOMPARE(labels.first(), QString("      Server Name"));
+    QCOMPARE(labels[14], QString(" GoalTeamScore"));
+    QCOMPARE(labels.last(), QString("        Admin email"));
+    QCOMPARE(w.frmInfo()->windowTitle(), QString(" Server Information "));
+    QVERIFY(!w.frmInfo()->ProgressBar1()->isVisible());
+    // The row itself is not rewritten by an information query.
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Unknown"));
+    QVERIFY(!w.Cycle().State().infoCapture);
+}
+
+void TestInfo::silentServerNeverShowsEarlierValues() {
+    gamesim::GameServerSimulator sim;
+    gamesim::SimServer talking;
+    gamesim::SimServer silent;
+    silent.isSilent = true;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({talking, silent}, &error), qPrintable(error));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini", ServerSection({"127.0.0.1:" + QByteArray::number(sim.GamePort(0)) + " A",
+                                     "127.0.0.1:" + QByteArray::number(sim.GamePort(1)) + " B"})));
+    monitor::TfrmMain& w = fx.Start();
+
+    QCOMPARE(InformationOf(w, 0).at(0), QString("Kestrava Server"));
+    const QStringList values = InformationOf(w, 1);
+    QCOMPARE(values.size(), 20);
+    for (int row = 0; row < 20; ++row) {
+        if (row == 1) {
+            QCOMPARE(values[row], QString("127.0.0.1"));
+        } else if (row == 3) {
+            QCOMPARE(values[row], QString());  // never pinged
+        } else {
+            QCOMPARE(values[row], QString(" "));
+        }
+    }
+}
+
+void TestInfo::closingEarlyLeavesTheValuesEmpty() {
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({gamesim::SimServer()}, &error), qPrintable(error));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini", ServerSection({"127.0.0.1:" + QByteArray::number(sim.GamePort(0)) + " A"})));
+    monitor::TfrmMain& w = fx.Start();
+    testsupport::ClickRow(w.ListView1(), 0);
+    testsupport::WhenModal([](QWidget* modal) { modal->close(); });
+    ModalGuard guard(15000);
+    w.ShowServerInformation();
+    QVERIFY(!guard.Fired());
+    QVERIFY(!w.frmInfo()->IsDone());
+    QVERIFY(!w.frmInfo()->Timer1().IsEnabled());
+    QCOMPARE(w.frmInfo()->ListBox2()->count(), 0);
+}
+
+void TestInfo::invalidRowOpensNothing() {
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini",
+                            ServerSection({"10.0.0:7777 TwoDots", "10.0.0.1:77x7 BadPort"})));
+    monitor::TfrmMain& w = fx.Start();
+    w.ShowServerInformation();  // nothing selected
+    testsupport::ClickRow(w.ListView1(), 0);
+    w.ShowServerInformation();
+    QVERIFY(fx.prompter.shown.isEmpty());
+    testsupport::ClickRow(w.ListView1(), 1);
+    w.ShowServerInformation();  // the port conversion fails with its message
+    QCOMPARE(fx.prompter.Texts(), QStringList({"'77x7' is not a valid integer value"}));
+    QVERIFY(!w.frmInfo()->isVisible());
+    QVERIFY(!w.Timer1().IsEnabled());
+}
+
+QTEST_MAIN(TestInfo)
+#include "test_info.moc"
