@@ -1,6 +1,9 @@
 #include "monitor/query/protocol.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace monitor {
 
@@ -42,13 +45,6 @@ QByteArray Cut(QByteArrayView text, int width) {
     return text.first(std::min<qsizetype>(text.size(), width)).toByteArray();
 }
 
-QByteArray PlayerKey(QByteArrayView prefix, int n) {
-    QByteArray key = prefix.toByteArray();
-    key += QByteArray::number(n);
-    key += '\\';
-    return key;
-}
-
 struct SortKey {
     bool isConsidered = false;
     int value = 0;
@@ -80,6 +76,84 @@ SortKey OrderKeyOf(const PlayerRecord& slot) {
     return {true, isNegative ? kKeyBase - magnitude : kKeyBase + magnitude};
 }
 
+// The player keys of one datagram, found in a single pass. A key written with both backslashes
+// matches exactly where a segment between two consecutive backslashes equals its name, so the
+// first such segment is the match LookUpKey would find, and its value is the next segment.
+enum class PlayerField { Name, Frags, Ping, Team, Mesh, Count };
+
+class PlayerKeyIndex {
+public:
+    explicit PlayerKeyIndex(QByteArrayView reply) : m_reply(reply) {
+        m_firstSegment.fill(-1);
+        for (qsizetype p = reply.indexOf('\\'); p >= 0; p = reply.indexOf('\\', p + 1)) {
+            m_backslashes.push_back(p);
+        }
+        for (size_t i = 0; i + 1 < m_backslashes.size(); ++i) {
+            const QByteArrayView name =
+                reply.sliced(m_backslashes[i] + 1, m_backslashes[i + 1] - m_backslashes[i] - 1);
+            int field = 0;
+            int n = 0;
+            if (ParseKeyName(name, &field, &n)) {
+                qsizetype& first = m_firstSegment[size_t(field * kPlayerSlots + n)];
+                if (first < 0) {
+                    first = qsizetype(i);
+                }
+            }
+        }
+    }
+
+    // What LookUpKey gives for the key of this field and player.
+    QByteArray Value(PlayerField field, int n) const {
+        const qsizetype segment = m_firstSegment[size_t(int(field) * kPlayerSlots + n)];
+        if (segment < 0 || size_t(segment) + 2 >= m_backslashes.size()) {
+            return kMissing.toByteArray();  // no key, or its value has no closing backslash
+        }
+        const qsizetype start = m_backslashes[size_t(segment) + 1] + 1;
+        QByteArrayView value = m_reply.sliced(start, m_backslashes[size_t(segment) + 2] - start);
+        const qsizetype zero = value.indexOf('\0');
+        if (zero >= 0) {
+            value = value.first(zero);
+        }
+        return value.toByteArray();
+    }
+
+private:
+    // "<prefix><n>" with n in 0..31 written without leading zeros, the prefix in any case.
+    static bool ParseKeyName(QByteArrayView name, int* field, int* n) {
+        static constexpr std::array<QByteArrayView, size_t(PlayerField::Count)> kPrefixes{
+            "player_", "frags_", "ping_", "team_", "mesh_"};
+        for (size_t f = 0; f < kPrefixes.size(); ++f) {
+            const QByteArrayView prefix = kPrefixes[f];
+            if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 ||
+                !MatchesAt(name, 0, prefix)) {
+                continue;
+            }
+            const QByteArrayView digits = name.sliced(prefix.size());
+            if (digits.size() == 2 && digits[0] == '0') {
+                return false;
+            }
+            int value = 0;
+            for (const char c : digits) {
+                if (c < '0' || c > '9') {
+                    return false;
+                }
+                value = value * 10 + (c - '0');
+            }
+            if (value >= kPlayerSlots) {
+                return false;
+            }
+            *field = int(f);
+            *n = value;
+            return true;
+        }
+        return false;
+    }
+
+    QByteArrayView m_reply;
+    std::vector<qsizetype> m_backslashes;
+    std::array<qsizetype, size_t(PlayerField::Count) * kPlayerSlots> m_firstSegment{};
+};
+
 }  // namespace
 
 QByteArray LookUpKey(QByteArrayView reply, QByteArrayView key) {
@@ -87,7 +161,17 @@ QByteArray LookUpKey(QByteArrayView reply, QByteArrayView key) {
         return kMissing.toByteArray();
     }
     const qsizetype lastStart = reply.size() - key.size();
+    // A first character without a case partner can be searched for directly.
+    const char first = key[0];
+    const bool canJump = FoldAscii(first) == first && !(first >= 'A' && first <= 'Z');
     for (qsizetype p = 0; p <= lastStart; ++p) {
+        if (canJump) {
+            const void* hit = std::memchr(reply.data() + p, first, size_t(lastStart - p + 1));
+            if (!hit) {
+                break;
+            }
+            p = static_cast<const char*>(hit) - reply.data();
+        }
         if (!MatchesAt(reply, p, key)) {
             continue;
         }
@@ -136,17 +220,18 @@ ServerStatus ParseStatus(QByteArrayView reply) {
 }
 
 void ParsePlayers(QByteArrayView reply, PlayerSlots& slots) {
+    const PlayerKeyIndex index(reply);
     for (int n = 0; n < kPlayerSlots; ++n) {
-        const QByteArray name = LookUpKey(reply, PlayerKey("\\player_", n));
+        const QByteArray name = index.Value(PlayerField::Name, n);
         if (name.isEmpty() || name == kMissing) {
             continue;  // a player this datagram does not carry keeps its slot
         }
         PlayerRecord& slot = slots[size_t(n)];
         slot.name = Cut(name, kPlayerNameWidth);
-        slot.frags = Cut(LookUpKey(reply, PlayerKey("\\frags_", n)), kPlayerFragsWidth);
-        slot.ping = Cut(LookUpKey(reply, PlayerKey("\\ping_", n)), kPlayerPingWidth);
-        slot.team = TeamText(LookUpKey(reply, PlayerKey("\\team_", n)));
-        QByteArray mesh = LookUpKey(reply, PlayerKey("\\mesh_", n));
+        slot.frags = Cut(index.Value(PlayerField::Frags, n), kPlayerFragsWidth);
+        slot.ping = Cut(index.Value(PlayerField::Ping, n), kPlayerPingWidth);
+        slot.team = TeamText(index.Value(PlayerField::Team, n));
+        QByteArray mesh = index.Value(PlayerField::Mesh, n);
         if (mesh == "None") {
             mesh = "Spectator";
         }

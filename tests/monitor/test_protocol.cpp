@@ -33,6 +33,56 @@ QByteArray PlayerKeys(int n, const QByteArray& name, const QByteArray& frags,
            "\\" + ping + "\\team_" + num + "\\" + team + "\\mesh_" + num + "\\" + mesh;
 }
 
+// The players parse written directly on LookUpKey, to hold the real one against.
+void ReferenceParsePlayers(QByteArrayView reply, PlayerSlots& slots) {
+    for (int n = 0; n < kPlayerSlots; ++n) {
+        const QByteArray num = QByteArray::number(n);
+        const auto value = [&](const char* prefix) {
+            return LookUpKey(reply, QByteArray(prefix + num + "\\"));
+        };
+        const QByteArray name = value("\\player_");
+        if (name.isEmpty() || name == " ") {
+            continue;
+        }
+        const QByteArray mesh = value("\\mesh_");
+        slots[size_t(n)] = {name.left(40), value("\\frags_").left(5), value("\\ping_").left(5),
+                            TeamText(value("\\team_")),
+                            (mesh == "None" ? QByteArray("Spectator") : mesh).left(40)};
+    }
+}
+
+// Random text made of key fragments, so that keys, near-keys and odd values meet often.
+QByteArray KeyFragments(QRandomGenerator& random) {
+    static const QList<QByteArray> kTokens{"\\",
+                                           "\\",
+                                           "\\",
+                                           "player_",
+                                           "PLAYER_",
+                                           "frags_",
+                                           "Ping_",
+                                           "team_",
+                                           "mesh_",
+                                           "0",
+                                           "1",
+                                           "3",
+                                           "10",
+                                           "31",
+                                           "32",
+                                           "01",
+                                           "None",
+                                           "x",
+                                           QByteArray(1, '\0'),
+                                           "\xff",
+                                           " ",
+                                           "final"};
+    QByteArray text;
+    const int count = int(random.bounded(400));
+    for (int i = 0; i < count; ++i) {
+        text += kTokens[int(random.bounded(kTokens.size()))];
+    }
+    return text.left(2000);
+}
+
 void CheckWidths(const PlayerSlots& slots) {
     for (const PlayerRecord& slot : slots) {
         QVERIFY(slot.name.size() <= kPlayerNameWidth);
@@ -291,6 +341,21 @@ private Q_SLOTS:
         QCOMPARE(slots[7].name, QByteArray("P3"));
         QCOMPARE(slots[31].name, QByteArray("P0"));
         QCOMPARE(slots[0], (PlayerRecord{"P31", "3", " 1", "Red", "Male"}));
+    }
+
+    // The players parse finds exactly what a key-by-key lookup finds, whatever the datagram.
+    void parsePlayersAgreesWithLookUp() {
+        QRandomGenerator random(7);
+        PlayerSlots slots;
+        PlayerSlots reference;
+        for (int round = 0; round < 3000; ++round) {
+            const QByteArray datagram = KeyFragments(random);
+            ParsePlayers(datagram, slots);
+            ReferenceParsePlayers(datagram, reference);
+            for (int n = 0; n < kPlayerSlots; ++n) {
+                QVERIFY2(slots[size_t(n)] == reference[size_t(n)], datagram.toPercentEncoding());
+            }
+        }
     }
 
     // Datagrams of any bytes and length: every parser stays within its fields.

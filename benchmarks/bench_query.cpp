@@ -1,0 +1,201 @@
+// Query engine figures: ping accuracy against a delayed server, the pace of full refreshes, and
+// the cost of parsing a full players datagram. Prints each figure beside its target.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "monitor/query/protocol.h"
+#include "monitor/query/query_cycle.h"
+#include "platform/clock.h"
+#include "platform/udp_endpoint.h"
+#include "tools/simulator/game_server_simulator.h"
+
+namespace {
+
+constexpr int kPingDelayMs = 40;
+constexpr int kPingRounds = 20;
+constexpr int kRefreshServers = 20;
+constexpr int kRefreshDelayMs = 10;
+constexpr int kParseRounds = 20000;
+constexpr int kWaitLimitMs = 10000;
+
+// Waits for one query at a time; every wait ends by itself.
+class Driver final : public monitor::QueryOwner {
+public:
+    Driver()
+        : m_endpoint(platform::MakeUdpEndpoint()),
+          m_timer(platform::MakeQtTimer()),
+          m_cycle(table, *m_endpoint, *m_timer, m_clock, *this) {
+        m_timer->SetHandler([this] { m_cycle.TimerFired(); });
+    }
+
+    // False when the query failed or did not end in time.
+    template <typename Start>
+    bool RunOne(Start start) {
+        m_isDone = false;
+        m_isOk = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        limit.start(kWaitLimitMs);
+        start(m_cycle);
+        if (!m_isDone) {
+            m_loop.exec();
+        }
+        m_cycle.Abandon();
+        m_timer->SetEnabled(false);
+        return m_isDone && m_isOk;
+    }
+
+    void ShowEntryRow(int) override {
+        if (m_isPingRun) {
+            Done(true);
+        }
+    }
+    void ShowPlayers(int) override { Done(true); }
+    void ScanNext() override { Done(true); }
+    void SetStatusText(const QString& text) override {
+        if (text.startsWith(QStringLiteral("Could not"))) {
+            Done(false);
+        }
+    }
+    void ShowConversionError(const QString&) override { Done(false); }
+
+    void SetPingRun(bool isPingRun) { m_isPingRun = isPingRun; }
+
+    monitor::ServerTable table;
+
+private:
+    void Done(bool isOk) {
+        m_isDone = true;
+        m_isOk = isOk;
+        m_loop.quit();
+    }
+
+    std::unique_ptr<platform::UdpEndpoint> m_endpoint;
+    std::unique_ptr<platform::Timer> m_timer;
+    platform::SystemClock m_clock;
+    monitor::QueryCycle m_cycle;
+    QEventLoop m_loop;
+    bool m_isDone = false;
+    bool m_isOk = false;
+    bool m_isPingRun = false;
+};
+
+gamesim::SimServer BenchServer(int delayMs) {
+    gamesim::SimServer server;
+    server.replyDelayMs = delayMs;
+    server.players = {{"A", "3", 40, "0", "Male Commando"}, {"B", "1", 50, "1", "Male Soldier"}};
+    return server;
+}
+
+void PingAccuracy() {
+    gamesim::GameServerSimulator simulator;
+    simulator.SetLifetimeMs(60000);
+    if (!simulator.StartOnFreePorts({BenchServer(kPingDelayMs)})) {
+        std::printf("ping error: simulator could not start\n");
+        return;
+    }
+    Driver driver;
+    driver.SetPingRun(true);
+    driver.table.entries[0].address = "127.0.0.1";
+    driver.table.entries[0].port = QByteArray::number(simulator.GamePort(0));
+    QList<int> errorsMs;
+    for (int round = 0; round < kPingRounds; ++round) {
+        if (driver.RunOne([](monitor::QueryCycle& cycle) { cycle.StartPing(0); })) {
+            errorsMs << std::abs(driver.table.entries[0].ping.toInt() - kPingDelayMs);
+        }
+    }
+    if (errorsMs.isEmpty()) {
+        std::printf("ping error: no ping answered\n");
+        return;
+    }
+    std::sort(errorsMs.begin(), errorsMs.end());
+    std::printf(
+        "ping error vs %d ms server (%lld pings): median %d ms, max %d ms "
+        "(target <= 2 ms)\n",
+        kPingDelayMs, qlonglong(errorsMs.size()), errorsMs[errorsMs.size() / 2], errorsMs.last());
+}
+
+void RefreshPace() {
+    gamesim::GameServerSimulator simulator;
+    simulator.SetLifetimeMs(60000);
+    QList<gamesim::SimServer> servers;
+    for (int i = 0; i < kRefreshServers; ++i) {
+        servers << BenchServer(kRefreshDelayMs);
+    }
+    if (!simulator.StartOnFreePorts(servers)) {
+        std::printf("full refreshes: simulator could not start\n");
+        return;
+    }
+    Driver driver;
+    for (int i = 0; i < kRefreshServers; ++i) {
+        driver.table.entries[size_t(i)].address = "127.0.0.1";
+        driver.table.entries[size_t(i)].port = QByteArray::number(simulator.GamePort(i));
+    }
+    int completed = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < kRefreshServers; ++i) {
+        completed +=
+            driver.RunOne([i](monitor::QueryCycle& cycle) { cycle.StartFullRefresh(i); }) ? 1 : 0;
+    }
+    const qint64 totalMs = elapsed.elapsed();
+    const int idealMs = kRefreshServers * 3 * kRefreshDelayMs;
+    std::printf(
+        "full refreshes of %d servers at %d ms (%d completed): %lld ms vs %d ms ideal, "
+        "%+.1f %% (target within 10 %%)\n",
+        kRefreshServers, kRefreshDelayMs, completed, qlonglong(totalMs), idealMs,
+        100.0 * double(totalMs - idealMs) / idealMs);
+}
+
+QByteArray FullPlayersDatagram() {
+    QByteArray datagram;
+    for (int n = 0; n < monitor::kPlayerSlots; ++n) {
+        const QByteArray num = QByteArray::number(n);
+        const QByteArray piece = "\\player_" + num + "\\Player " + num + "\\frags_" + num + "\\" +
+                                 QByteArray::number(n * 7 % 50 - 5) + "\\ping_" + num + "\\ " +
+                                 QByteArray::number(30 + n) + "\\team_" + num + "\\" +
+                                 QByteArray::number(n % 2) + "\\mesh_" + num + "\\Male Commando";
+        if (datagram.size() + piece.size() > 1970) {
+            break;
+        }
+        datagram += piece;
+    }
+    datagram += "\\queryid\\12.1\\final\\";
+    return datagram.leftJustified(2000, '\0');
+}
+
+void ParseCost() {
+    const QByteArray datagram = FullPlayersDatagram();
+    monitor::PlayerSlots slots;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int round = 0; round < kParseRounds; ++round) {
+        monitor::ParsePlayers(datagram, slots);
+    }
+    const double meanUs = double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+    int filled = 0;
+    for (const monitor::PlayerRecord& slot : slots) {
+        filled += slot.IsEmpty() ? 0 : 1;
+    }
+    std::printf(
+        "parse of a 2000-byte players datagram (%d players): mean %.1f us "
+        "(target <= 50 us)\n",
+        filled, meanUs);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    PingAccuracy();
+    RefreshPace();
+    ParseCost();
+    return 0;
+}
