@@ -76,6 +76,21 @@ private Q_SLOTS:
         QVERIFY(!result.error.isEmpty());
     }
 
+    void readOnlyFolderFailsWithReason() {
+        const QString folder = m_dir.filePath("locked");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto result = platform::WriteDesktopEntry(folder, "x.desktop", DesktopEntry{});
+        const bool created = QFile::exists(folder + "/x.desktop");
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (created) {
+            QSKIP("this user can write into a read-only folder");
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+
     void desktopFolderFollowsTheUserDirectories() {
         const QByteArray oldHome = qgetenv("HOME");
         const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");

@@ -24,6 +24,16 @@ private Q_SLOTS:
                  QStringList{"f.bin"});  // no temporary file left behind
     }
 
+    void replacingKeepsTheFileMode() {
+        const QString path = m_dir.filePath("mode.ini");
+        QVERIFY(WriteWholeFile(path, "1"));
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                          QFileDevice::WriteUser | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, mode));
+        QVERIFY(WriteWholeFile(path, "2"));
+        QCOMPARE(QFile::permissions(path), mode);
+    }
+
     void writeIntoMissingFolderFailsWithReason() {
         QString error;
         QVERIFY(!WriteWholeFile(m_dir.filePath("no/such/f.bin"), "x", &error));
