@@ -17,12 +17,13 @@ struct ShortcutResult {
     QString error;  // why not, for the user
 };
 
-// The user's desktop folder as the XDG user directories name it (translated names included);
-// empty when there is none.
+// The user's desktop folder as the XDG user directories name it (translated names included),
+// without a trailing '/'; empty when that folder does not exist.
 QString DesktopFolder();
 
 // Writes folder/fileName (Type=Application, Name, Comment, Exec, Path, Terminal=false) with mode
-// 0755, atomically, replacing an older one.
+// 0755, atomically, replacing an older one. Name, Comment and Path are escaped as string values
+// (\\, \n, \t, \r). On failure any older file is untouched and error tells why.
 ShortcutResult WriteDesktopEntry(const QString& folder, const QString& fileName,
                                  const DesktopEntry& entry);
 

@@ -12,6 +12,9 @@
 //    Every other byte of the file stays as it was. New lines end in CR LF.
 //  - A write replaces the file atomically (temporary file + rename) and has reached the disk
 //    when it returns true; on false the old file is untouched.
+//  - A write that could not be read back as written is refused (false, nothing changed): a
+//    value, key or section holding CR or LF, a key holding '=', an empty key or one starting
+//    with '[' or ';', a section holding ']'.
 //  - The file is read anew on every call; nothing is cached between calls.
 
 #include <QByteArray>
@@ -31,7 +34,7 @@ public:
     QByteArray ReadString(QByteArrayView section, QByteArrayView key,
                           const QByteArray& defaultValue = {}) const;
 
-    // Returns false when the file could not be written; errorText() then tells why.
+    // Returns false when the file could not be written; ErrorText() then tells why.
     bool WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
     // Reason of the last failed write, for the message the caller shows.

@@ -15,8 +15,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when this process now holds the lock. A lock left by a dead process does not block;
-    // one held by a live process does.
+    // True when this object now holds the lock (also when it already did). A lock left by a
+    // dead process does not block; one held by a live process (this one included) does.
     bool TryAcquire();
 
     // Folder that holds the lock files (the user's runtime folder, else a private temp folder).

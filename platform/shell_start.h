@@ -4,8 +4,9 @@
 // Result codes follow the shell's convention: above 32 means started, 2 means the file does
 // not exist, anything else is a failure whose reason the caller shows to the user.
 //
-//  - An http(s) address, or an existing file that is neither executable nor a Windows
-//    program, goes to the desktop's opener ("xdg-open", looked up on PATH).
+//  - An http(s) address, or an existing file (or folder) that is neither executable nor a
+//    Windows program, goes to the desktop's opener ("xdg-open", looked up on PATH) as its one
+//    argument; the parameter text is not passed on.
 //  - An executable file is started directly, with the parameter text split into words as a
 //    Windows command line is; no shell runs in between, the working folder is inherited.
 //  - A ".exe" that is not executable here runs through "wine" when wine is on PATH.
@@ -31,7 +32,8 @@ ShellResult ShellStart(const QString& file, const QString& parameters = {});
 
 // Splits a parameter text into words as a Windows command line is: blanks (space, tab)
 // separate words, double quotes group (and are removed), "" inside quotes is one quote,
-// leading and repeated blanks give no empty words.
+// leading and repeated blanks give no empty words (a quoted "" does). Backslashes are literal
+// except before a quote: 2n of them give n and the quote groups, 2n+1 give n and a plain quote.
 QStringList SplitCommandLine(const QString& parameters);
 
 }  // namespace platform

@@ -8,8 +8,14 @@
 //  - Send sends one datagram to the aimed address and port.
 //  - Receive reads the waiting datagram into area (at most capacity bytes; a longer one is cut)
 //    and returns its length and source address, or -1 when nothing could be read.
+//    Opening an open endpoint first drops the old socket without a closed notification. An
+//    address that is not dotted IPv4 text (or a socket that cannot bind) gives no ready
+//    notification; the error notification follows from the event loop after Open returns.
+//  - The data notification runs once per waiting datagram as long as the listener reads one
+//    per notification; a listener that reads nothing is not called again for the same one.
 //  - Close discards anything unread; when the endpoint was open the closed notification runs
-//    before Close returns. Closing a closed endpoint does nothing.
+//    before Close returns. Closing a closed endpoint does nothing. Close and Open may be called
+//    from inside any notification.
 //  - The error notification runs when the socket reports an error.
 
 #include <QByteArrayView>
