@@ -1,5 +1,6 @@
 #include "platform/shell_start.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -26,6 +27,23 @@ ShellResult StartDetached(const QString& program, const QStringList& arguments) 
     return {kShellStarted, QString()};
 }
 
+// A file this system can run itself: the exec bit set and a program or script header. Files on
+// Windows-formatted drives carry the exec bit whatever they hold, so the bit alone would send
+// documents and Windows programs to a start that cannot succeed.
+bool IsNativeProgram(const QFileInfo& info) {
+    if (!info.isFile() || !info.isExecutable()) {
+        return false;
+    }
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return true;  // execute-only: let the system decide
+    }
+    const QByteArray header = file.read(4);
+    return header.startsWith("#!") || header == QByteArrayView(
+                                                    "\x7f"
+                                                    "ELF");
+}
+
 ShellResult OpenWithDesktop(const QString& target) {
     const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (opener.isEmpty()) {
@@ -46,7 +64,7 @@ ShellResult ShellStart(const QString& file, const QString& parameters) {
     if (file.isEmpty() || !info.exists()) {
         return {kShellFileNotFound, u"The file %1 was not found."_s.arg(file)};
     }
-    if (info.isFile() && info.isExecutable()) {
+    if (IsNativeProgram(info)) {
         return StartDetached(info.absoluteFilePath(), SplitCommandLine(parameters));
     }
     if (info.isFile() && info.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0) {

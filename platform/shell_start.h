@@ -7,9 +7,10 @@
 //  - An http(s) address, or an existing file (or folder) that is neither executable nor a
 //    Windows program, goes to the desktop's opener ("xdg-open", looked up on PATH) as its one
 //    argument; the parameter text is not passed on.
-//  - An executable file is started directly, with the parameter text split into words as a
+//  - An executable file (exec bit and a program or "#!" script header) is started directly, with
+//  the parameter text split into words as a
 //    Windows command line is; no shell runs in between, the working folder is inherited.
-//  - A ".exe" that is not executable here runs through "wine" when wine is on PATH.
+//  - Any other ".exe" (any letter case) runs through "wine" when wine is on PATH.
 // Nothing is waited for: the started program runs on by itself.
 
 #include <QString>

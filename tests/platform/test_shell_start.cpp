@@ -95,11 +95,22 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists("pwned"));
     }
 
+    void windowsProgramRunsThroughWine_data() {
+        QTest::addColumn<bool>("hasExecBit");
+        QTest::newRow("plain file") << false;
+        QTest::newRow("exec bit from a Windows drive") << true;
+    }
+
     void windowsProgramRunsThroughWine() {
+        QFETCH(bool, hasExecBit);
         const QString wine = m_caseDir + "bin/wine";
         WriteRecordingProgram(wine);
         const QString program = m_caseDir + "UCC.EXE";
-        QVERIFY(platform::WriteWholeFile(program, "MZ"));
+        QVERIFY(platform::WriteWholeFile(program, "MZ\x90\x00"));
+        if (hasExecBit) {
+            QVERIFY(QFile::setPermissions(program,
+                                          QFile::permissions(program) | QFileDevice::ExeOwner));
+        }
         const auto result = ShellStart(program, " server DM-Deck16][ ini=Halcyra.ini");
         QVERIFY2(result.Started(), qPrintable(result.reason));
         QVERIFY(WaitForRuns(wine, 1));
@@ -119,6 +130,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("isFile");
         QTest::newRow("document") << "Kestrava/Read Me.txt" << true;
+        QTest::newRow("document with exec bit") << "Kestrava/Manual.pdf+x" << true;
         QTest::newRow("movie") << "Kestrava/intro.avi" << true;
         QTest::newRow("web address") << "http://www.example.org/kestrava?a=1&b=2" << false;
         QTest::newRow("secure web address") << "HTTPS://example.org/" << false;
@@ -130,9 +142,14 @@ private Q_SLOTS:
         const QString opener = m_caseDir + "bin/xdg-open";
         WriteRecordingProgram(opener);
         if (isFile) {
+            const bool hasExecBit = target.endsWith("+x");
+            target = m_caseDir + target.chopped(hasExecBit ? 2 : 0);
             QVERIFY(QDir().mkpath(m_caseDir + "Kestrava"));
-            target = m_caseDir + target;
-            QVERIFY(platform::WriteWholeFile(target, "text"));
+            QVERIFY(platform::WriteWholeFile(target, "%PDF"));
+            if (hasExecBit) {
+                QVERIFY(QFile::setPermissions(target,
+                                              QFile::permissions(target) | QFileDevice::ExeOwner));
+            }
         }
         const auto result = ShellStart(target, "ignored words");
         QVERIFY2(result.Started(), qPrintable(result.reason));
