@@ -224,11 +224,13 @@ void TfrmMain::BuildControls() {
         [this] { lblServersClick(); });
 
     // The mode switch and the three mode labels (Single Play in front).
-    m_image11 = MakePicture(c, "Image11", {53, 165, 40, 17}, GameButton(QSize(40, 17), false));
+    m_image11 =
+        MakePicture(c, "Image11", {53, 165, 40, 17}, GameButton(QSize(40, 17), false, false));
     m_image11->setToolTip(QStringLiteral("Switch Game Modes"));
     m_image11->setCursor(Qt::PointingHandCursor);
     Wire(m_image11, {}, [this] { ModeSwitchClick(); });
-    m_imageIn1 = MakePicture(c, "ImageIn1", {56, 165, 38, 17}, GameButton(QSize(38, 17), true));
+    m_imageIn1 =
+        MakePicture(c, "ImageIn1", {56, 165, 38, 17}, GameButton(QSize(38, 17), true, false));
     m_imageIn1->setCursor(Qt::PointingHandCursor);
     m_imageIn1->hide();
     Wire(m_imageIn1, {}, [this] { ModeSwitchClick(); });

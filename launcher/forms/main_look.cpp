@@ -182,7 +182,7 @@ QPixmap LaunchButton(QSize size, bool pressed) {
     return pixmap;
 }
 
-QPixmap GameButton(QSize size, bool pressed) {
+QPixmap GameButton(QSize size, bool pressed, bool withArrow) {
     QPixmap pixmap = Blank(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -191,6 +191,9 @@ QPixmap GameButton(QSize size, bool pressed) {
         Plate(painter, area, QColor(0, 200, 200), QColor(0, 90, 96), kAqua);
     } else {
         Plate(painter, area, QColor(0, 84, 90), QColor(0, 24, 28), kTeal);
+    }
+    if (!withArrow) {
+        return pixmap;
     }
     // A small arrow pointing at the label.
     const double mid = size.height() / 2.0;

@@ -50,7 +50,9 @@ namespace look {
 
 QPixmap MainBackground(QSize size);
 QPixmap LaunchButton(QSize size, bool pressed);
-QPixmap GameButton(QSize size, bool pressed);  // the small picture buttons and their pressed look
+// The small picture buttons and their pressed look; withArrow = false for a plain plate that a
+// label sits on (the mode switch).
+QPixmap GameButton(QSize size, bool pressed, bool withArrow = true);
 QPixmap ExitPressed(QSize size);
 QPixmap SideBar(QSize size);
 // The small forms' backgrounds: a heading and a few lines of text on the dark ground.

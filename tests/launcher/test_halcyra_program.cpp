@@ -1,0 +1,90 @@
+// The Halcyra program itself: its command line, and a real start in a temporary game folder
+// that runs the start-up steps (user configuration, desktop shortcut) once the window shows.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/game_folder.h"
+
+class TestHalcyraProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void commandLine_data();
+    void commandLine();
+    void startUpStepsRunInTheGivenFolder();
+
+private:
+    QString m_program;
+};
+
+void TestHalcyraProgram::initTestCase() {
+    m_program = qEnvironmentVariable("KV_BUILD_DIR") + "/launcher/Halcyra";
+    if (!QFileInfo(m_program).isExecutable()) {
+        QSKIP("the Halcyra program is not built in this build folder");
+    }
+}
+
+void TestHalcyraProgram::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--system-folder";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Halcyra 5.2";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "";
+}
+
+void TestHalcyraProgram::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcess process;
+    process.start(m_program, arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(output));
+}
+
+void TestHalcyraProgram::startUpStepsRunInTheGivenFolder() {
+    testsupport::GameFolder game;
+    QVERIFY(game.Write("User.ini", "[Engine.PlayerPawn]\r\nName=Player\r\n"));
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("Desktop"));
+    const QString shortcut = home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(m_program, {"--system-folder", game.System()});
+    QVERIFY(process.waitForStarted(30000));
+
+    const QDeadlineTimer deadline(30000);
+    while (!(QFile::exists(shortcut) && game.Exists("KVUser.ini")) && !deadline.hasExpired() &&
+           process.state() == QProcess::Running) {
+        QTest::qWait(20);
+    }
+    const bool running = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished(30000);
+    QVERIFY(running);
+    QVERIFY(game.Read("KVUser.ini").startsWith("[Engine.PlayerPawn]\r\nName=Player\r\n"));
+    QFile entry(shortcut);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    QVERIFY(text.contains("Name=Kestrava Beta 5.2\n"));
+    QVERIFY(text.contains("Path=" + game.System()));
+    QVERIFY(text.contains("Halcyra"));
+    // At start-up the launcher writes only its own settings and the user configuration.
+    QCOMPARE(QDir(game.System()).entryList(QDir::Files, QDir::Name),
+             QStringList({"HalcyraLauncher.ini", "KVUser.ini", "User.ini"}));
+}
+
+QTEST_GUILESS_MAIN(TestHalcyraProgram)
+#include "test_halcyra_program.moc"
