@@ -470,21 +470,23 @@ void TfrmMain::RebuildCaption() {
 }
 
 void TfrmMain::FillRows() {
-    for (int i = 0; i < kServerCapacity; ++i) {
-        const ServerEntry& entry = m_table.entries[size_t(i)];
+    int rows = 0;
+    while (rows < kServerCapacity) {
+        const ServerEntry& entry = m_table.entries[size_t(rows)];
         if (entry.address.isEmpty() || entry.address == " ") {
             break;
         }
-        // Copies: adding a row reloads the table these fields live in.
-        const QByteArray name = entry.name;
-        const QByteArray address = entry.address;
-        const QByteArray port = entry.port;
-        AddServerRow(name, "----", address, port);
+        AppendPlaceholderRow(entry.name, "----", entry.address, entry.port);
+        ++rows;
+    }
+    // One reload for all the rows: the file did not change in between.
+    if (rows > 0) {
+        LoadServerList();
     }
 }
 
-void TfrmMain::AddServerRow(const QByteArray& name, const QByteArray& pingText,
-                            const QByteArray& address, const QByteArray& port) {
+void TfrmMain::AppendPlaceholderRow(const QByteArray& name, const QByteArray& pingText,
+                                    const QByteArray& address, const QByteArray& port) {
     auto* item = new QTreeWidgetItem(m_listView1);
     item->setText(0, Latin1(name));
     item->setText(1, Latin1(pingText));
@@ -494,6 +496,11 @@ void TfrmMain::AddServerRow(const QByteArray& name, const QByteArray& pingText,
     item->setText(5, Latin1(address));
     item->setText(6, Latin1(port));
     item->setText(7, kPlaceholderPassword);
+}
+
+void TfrmMain::AddServerRow(const QByteArray& name, const QByteArray& pingText,
+                            const QByteArray& address, const QByteArray& port) {
+    AppendPlaceholderRow(name, pingText, address, port);
     LoadServerList();
 }
 

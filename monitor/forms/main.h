@@ -126,6 +126,8 @@ private:
     void BuildWindow();
     QToolButton* AddToolButton(const QString& name, const QString& iconName, const QString& tip,
                                void (TfrmMain::*handler)());
+    void AppendPlaceholderRow(const QByteArray& name, const QByteArray& pingText,
+                              const QByteArray& address, const QByteArray& port);
     void Timer1Timer();
     void RestoreCountdownTick();  // main_join.cpp; called by Timer1Timer while m_restorePending
     void ListView1Click();

@@ -1,0 +1,59 @@
+// The Vantor program itself: one instance per user.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/game_folder.h"
+
+class TestVantorProgram : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondStartEndsSilently();
+};
+
+void TestVantorProgram::secondStartEndsSilently() {
+    const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/monitor/Vantor";
+    if (!QFileInfo(program).isExecutable()) {
+        QSKIP("the Vantor program is not built in this build folder");
+    }
+    // A runtime folder of our own, so the lock is this test's alone.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    testsupport::GameFolder folder;
+    // With only KVUser.ini, a start that gets as far as its window writes Vantor.ini.
+    QVERIFY(folder.Write("KVUser.ini", "[Engine]\r\n"));
+    const QStringList arguments = {"--system-folder", folder.System()};
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, arguments);
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(folder.Exists("Vantor.ini"), 30000);
+    QVERIFY(QFile::remove(folder.Path("Vantor.ini")));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, arguments);
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QVERIFY(!folder.Exists("Vantor.ini"));  // it never got to its window
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+}
+
+QTEST_GUILESS_MAIN(TestVantorProgram)
+#include "test_vantor_program.moc"
