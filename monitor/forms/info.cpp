@@ -22,6 +22,13 @@ QListWidget* MakeColumn(QWidget* parent, const char* name, int widthPx, Qt::Alig
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setProperty("kvAlignment", static_cast<int>(alignment));
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(true);
+    list->setSpacing(0);
+    // Twenty rows must fit the window: a compact font, as the labels' padding expects.
+    QFont font = list->font();
+    font.setPointSizeF(7.5);
+    list->setFont(font);
     // Disabled lists would grey their text out; these only refuse input.
     QPalette palette = list->palette();
     palette.setColor(QPalette::Disabled, QPalette::Text,
