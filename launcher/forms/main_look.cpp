@@ -81,7 +81,6 @@ QFont SerifFont(int pixelSize) {
 
 PictureBox::PictureBox(QWidget* parent, QPixmap picture)
     : QWidget(parent), m_picture(std::move(picture)) {
-    setAttribute(Qt::WA_TranslucentBackground, false);
     setMouseTracking(true);
 }
 
