@@ -1,6 +1,8 @@
 // The query cycle on the real UDP endpoint and timer against simulated game servers on
 // 127.0.0.1. Every wait is bounded; ports are picked free so parallel runs do not collide.
 
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "monitor/query/query_cycle.h"
@@ -203,6 +205,80 @@ private Q_SLOTS:
         QCOMPARE(rig.table.entries[0].name, QByteArray("Info"));
         QVERIFY(rig.owner.events.isEmpty());
         QCOMPARE(rig.simulator.Requests(0), QList<QByteArray>{"\\status\\"});
+    }
+
+    // The simulator itself: loopback only, scenario files, and it ends by itself.
+    void simulatorBindsLoopbackOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isAccepted");
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << true;
+        QTest::newRow("127.0.0.2") << "127.0.0.2" << true;
+        QTest::newRow("any address") << "0.0.0.0" << false;
+        QTest::newRow("private network") << "192.168.1.10" << false;
+        QTest::newRow("IPv6 loopback") << "::1" << false;
+        QTest::newRow("not an address") << "localhost" << false;
+    }
+    void simulatorBindsLoopbackOnly() {
+        QFETCH(QString, address);
+        gamesim::GameServerSimulator simulator;
+        QTEST(simulator.SetBindAddress(address), "isAccepted");
+    }
+
+    void simulatorStopsAfterLifetime() {
+        gamesim::GameServerSimulator simulator;
+        simulator.SetLifetimeMs(50);
+        QSignalSpy ended(&simulator, &gamesim::GameServerSimulator::LifetimeEnded);
+        QVERIFY(simulator.StartOnFreePorts({Server("Brief")}));
+        QVERIFY(ended.wait(5000));
+        QVERIFY(!simulator.IsRunning());
+    }
+
+    void scenarioFile() {
+        QList<gamesim::SimServer> servers;
+        QString error;
+        QVERIFY2(gamesim::ParseScenario(R"({"servers": [
+            {"hostname": "Flags", "gameType": "ZRCTFGame", "password": true, "delayMs": 25,
+             "players": [{"name": "Rook", "frags": -3, "ping": 48, "team": 1, "mesh": "None"}]},
+            {"silent": true}]})",
+                                        &servers, &error),
+                 qPrintable(error));
+        QCOMPARE(servers.size(), 2);
+        QCOMPARE(servers[0].hostName, QByteArray("Flags"));
+        QCOMPARE(servers[0].gameType, QByteArray("ZRCTFGame"));
+        QVERIFY(servers[0].hasPassword);
+        QCOMPARE(servers[0].replyDelayMs, 25);
+        QCOMPARE(servers[0].players.size(), 1);
+        QCOMPARE(servers[0].players[0].frags, QByteArray("-3"));
+        QCOMPARE(servers[0].players[0].team, QByteArray("1"));
+        QVERIFY(servers[1].isSilent);
+        QVERIFY(!gamesim::ParseScenario("{\"servers\": []}", &servers, &error));
+        QVERIFY(!gamesim::ParseScenario("not json", &servers, &error));
+    }
+
+    void simulatorProgram() {
+        const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/tools/kv-gamesim";
+        QProcess refused;
+        refused.start(program, {"--bind", "10.1.2.3"});
+        QVERIFY(refused.waitForFinished(10000));
+        QCOMPARE(refused.exitCode(), 2);
+
+        // a free run of ports, found by the in-process simulator and released again
+        quint16 base = 0;
+        {
+            gamesim::GameServerSimulator probe;
+            QVERIFY(probe.StartOnFreePorts({Server("a"), Server("b"), Server("c")}));
+            base = probe.GamePort(0);
+        }
+        QProcess serving;
+        serving.start(program, {"--base-port", QString::number(base), "--lifetime", "1"});
+        QVERIFY(serving.waitForFinished(15000));
+        QCOMPARE(serving.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(serving.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QString("serving Kestrava Deathmatch at 127.0.0.1:%1 (queries at %2)")
+                               .arg(base)
+                               .arg(base + 1));
     }
 };
 
