@@ -40,7 +40,7 @@ QString EscapeStringValue(const QString& text) {
 }  // namespace
 
 QString DesktopFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         return QString();
     }

@@ -9,7 +9,7 @@
 namespace platform {
 
 // The largest file any reader of ours accepts; larger files read as unreadable.
-inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
 
 bool FileExists(const QString& path);  // a regular file (or a link to one)
 bool FolderExists(const QString& path);

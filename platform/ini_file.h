@@ -23,7 +23,7 @@
 
 namespace platform {
 
-inline constexpr qint64 kMaxIniBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxIniBytes = qint64(16) * 1024 * 1024;
 
 class IniFile {
 public:
