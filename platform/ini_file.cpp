@@ -147,6 +147,15 @@ Location Find(QByteArrayView data, const std::vector<Line>& lines, QByteArrayVie
     return found;
 }
 
+// What completes the line that ends at offset end, so that text added there starts a line of
+// its own: nothing after LF, LF after a lone CR, CR LF otherwise.
+QByteArrayView LineEndBefore(QByteArrayView data, qsizetype end) {
+    if (end == 0 || data[end - 1] == '\n') {
+        return {};
+    }
+    return data[end - 1] == '\r' ? QByteArrayView("\n") : QByteArrayView("\r\n");
+}
+
 bool HasLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
 }
@@ -203,18 +212,13 @@ bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     } else if (found.sectionFound) {
         const Line& after =
             lines[size_t(found.lastKeyLine >= 0 ? found.lastKeyLine : found.sectionHeaderLine)];
-        QByteArray insert;
-        if (after.end == after.contentEnd) {
-            insert += "\r\n";  // the line we insert after was the unterminated last line
-        }
+        QByteArray insert = LineEndBefore(data, after.end).toByteArray();
         insert += key.toByteArray() + '=' + value.toByteArray() + "\r\n";
         updated = data;
         updated.insert(after.end, insert);
     } else {
         updated = data;
-        if (!updated.isEmpty() && !updated.endsWith('\n')) {
-            updated += "\r\n";
-        }
+        updated += LineEndBefore(data, data.size());
         updated += '[' + section.toByteArray() + "]\r\n" + key.toByteArray() + '=' +
                    value.toByteArray() + "\r\n";
     }

@@ -75,6 +75,9 @@ private Q_SLOTS:
         QTest::newRow("new section after a file without a final line end")
             << QByteArray("[A]\r\nx=1") << QByteArray("B") << QByteArray("y") << QByteArray("2")
             << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("new key after a last line ending in a lone CR")
+            << QByteArray("[A]\r\nx=1\r") << QByteArray("A") << QByteArray("y") << QByteArray("2")
+            << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
         QTest::newRow("LF-only lines stay LF, new lines end in CR LF")
             << QByteArray("[A]\nx=1\ny=2\n\n[B]\nz=3\n") << QByteArray("A") << QByteArray("w")
             << QByteArray("4") << QByteArray("[A]\nx=1\ny=2\nw=4\r\n\n[B]\nz=3\n");
