@@ -155,7 +155,7 @@ std::optional<QByteArray> WithIniWrites(const QByteArray& content,
 }
 
 QString PrepareUserConfiguration(const QString& launcherFolder) {
-    const QString option = QString::fromLatin1(kUserIniOption);
+    QString option = QString::fromLatin1(kUserIniOption);
     const QString target =
         platform::InFolder(launcherFolder, QString::fromLatin1(kModUserIniFileName));
     if (platform::FileExists(target)) {

@@ -46,6 +46,10 @@ private:
     QByteArray m_text;
 };
 
+constexpr QByteArrayView kLanSubsetFactory =
+    "ListFactories[0]=UBrowser.UBrowserSubsetFact,SupersetTag=UBrowserAll,MinPlayers=1,"
+    "bCompatibleServersOnly=True";
+
 constexpr QByteArrayView kMasterServer1 = "master1.kestrava-mod.net";
 constexpr QByteArrayView kMasterServer2 = "master2.kestrava-mod.net";
 
@@ -152,7 +156,7 @@ void AddBotArray(Lines& lines, QByteArrayView key, ValueOf valueOf) {
 void AddBotRoster(Lines& lines) {
     auto look = [](int i) { return kBotLooks[size_t(i) % kBotLooks.size()]; };
     auto cycle = [](const auto& values, int i, int step) {
-        return values[size_t(i * step) % values.size()].toByteArray();
+        return values[size_t(i) * size_t(step) % values.size()].toByteArray();
     };
     AddBotArray(lines, "VoiceType", [&](int i) { return look(i).voice.toByteArray(); });
     AddBotArray(lines, "BotFaces", [&](int i) { return look(i).face.toByteArray(); });
@@ -298,10 +302,7 @@ QByteArray GameConfigTemplate(const LauncherSettings& settings) {
                "None");
     l.Add({"bKeepMasterServer=False", ""});
     l.Add({"[UBrowserLAN]", "ListFactories[0]=UBrowser.UBrowserLocalFact,BeaconProduct=ut",
-           "URLAppend=?LAN", "AutoRefreshTime=10", "bNoAutoSort=True",
-           "ListFactories[0]=UBrowser.UBrowserSubsetFact,SupersetTag=UBrowserAll,MinPlayers=1,"
-           "bCompatibleServersOnly=True",
-           ""});
+           "URLAppend=?LAN", "AutoRefreshTime=10", "bNoAutoSort=True", kLanSubsetFactory, ""});
     for (const char* gameType :
          {"Deathmatch:DeathMatchPlus", "TeamGames:TeamGamePlus", "CTF:CTFGame", "DOM:Domination",
           "AS:Assault", "LMS:LastManStanding", "BAT:ZRBATGame", "Duel:ZRDLGame"}) {

@@ -7,6 +7,7 @@
 
 #include "launcher/config/configuration.h"
 #include "launcher/config/templates.h"
+#include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_prompter.h"
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("") << false;
         QTest::newRow("binary") << QByteArray("\x00\xff\x01[\x00=", 6) << false;
         QTest::newRow("oversized")
-            << ProfileTemplate() + QByteArray(16 * 1024 * 1024, ' ') << false;
+            << ProfileTemplate() + QByteArray(platform::kMaxIniBytes, ' ') << false;
     }
 
     // Valid profiles stay as they are; any other is deleted, and a second check finds none.

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "launcher/config/launcher_settings.h"
+#include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
 
 using namespace launcher;
@@ -127,7 +128,7 @@ private Q_SLOTS:
     void oversizedFileIsLeftAlone() {
         testsupport::GameFolder folder;
         const QByteArray huge =
-            "[Launcher]\r\nWebAdminUser=warden\r\n" + QByteArray(16 * 1024 * 1024, ' ');
+            "[Launcher]\r\nWebAdminUser=warden\r\n" + QByteArray(platform::kMaxIniBytes, ' ');
         QVERIFY(folder.Write(kFile, huge));
         const LauncherSettings settings = LoadLauncherSettings(folder.System());
         QCOMPARE(settings.webAdminUser, "admin");
