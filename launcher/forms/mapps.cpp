@@ -85,6 +85,7 @@ TfrmMapps::TfrmMapps(QString launcherFolder, std::function<void(const QString&)>
 
 void TfrmMapps::Prepare(const QString& mask, const QString& defaultMap) {
     m_mask = mask;
+    m_defaultMap = defaultMap;
     m_label1->setText(defaultMap);
 }
 
@@ -115,16 +116,20 @@ void TfrmMapps::FillList() {
 void TfrmMapps::FileListBox1Click() {
     const QList<QListWidgetItem*> selected = m_fileListBox1->selectedItems();
     m_edit1->setText(selected.isEmpty() ? m_mask : selected.first()->text());
-    if (!m_edit1->text().isEmpty()) {
-        m_label1->setText(m_edit1->text());
-        m_label2->setText(QStringLiteral("     Selected Level"));
+    if (selected.isEmpty()) {
+        // A selection taken back shows the default again: the mask is never a map to start.
+        m_label1->setText(m_defaultMap);
+        m_label2->setText(QStringLiteral(" Default Startup Level "));
+        return;
     }
+    m_label1->setText(m_edit1->text());
+    m_label2->setText(QStringLiteral("     Selected Level"));
 }
 
 void TfrmMapps::Image4Click() {
     const QList<QListWidgetItem*> selected = m_fileListBox1->selectedItems();
     if (selected.isEmpty()) {
-        m_edit1->setText(m_label1->text());
+        m_edit1->setText(m_defaultMap);
     } else {
         m_edit1->setText(selected.first()->text());
     }

@@ -39,6 +39,7 @@ private:
     QString m_folder;
     std::function<void(const QString&)> m_compose;
     QString m_mask = QStringLiteral("*.unr");
+    QString m_defaultMap;
     QString m_listedFolder;
     QListWidget* m_fileListBox1;
     QLineEdit* m_edit1;

@@ -74,7 +74,7 @@ void TestMapChooser::listsOnlyTheGameTypesMaps() {
 }
 
 void TestMapChooser::startHandsOverMapName_data() {
-    QTest::addColumn<QString>("select");  // "" = nothing selected
+    QTest::addColumn<QString>("select");  // "" = nothing; ",clear" = then deselected
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("mapName");
@@ -86,6 +86,10 @@ void TestMapChooser::startHandsOverMapName_data() {
                                     << "ZRDM-Example.unr"
                                     << "     Selected Level"
                                     << "ZRDM-Example";
+    QTest::newRow("a selection taken back: the default map") << "ZRDM-Example.unr,clear"
+                                                             << "ZRDM-CrellSpire.unr"
+                                                             << " Default Startup Level "
+                                                             << "ZRDM-CrellSpire";
 }
 
 void TestMapChooser::startHandsOverMapName() {
@@ -97,9 +101,13 @@ void TestMapChooser::startHandsOverMapName() {
     auto form = Open("ZRDM*.unr", "ZRDM-CrellSpire.unr");
     if (!select.isEmpty()) {
         auto* list = form->findChild<QListWidget*>("FileListBox1");
-        const QList<QListWidgetItem*> items = list->findItems(select, Qt::MatchExactly);
+        const QStringList steps = select.split(',');
+        const QList<QListWidgetItem*> items = list->findItems(steps.first(), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         list->setCurrentItem(items.first());
+        if (steps.contains("clear")) {
+            list->clearSelection();
+        }
     }
     QCOMPARE(form->findChild<QLabel*>("Label1")->text(), shown);
     QCOMPARE(form->findChild<QLabel*>("Label2")->text(), title);
