@@ -19,7 +19,7 @@ constexpr int kCloseButtonPx = 20;
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmAbout::TfrmAbout(TfrmMain& main) : QDialog(&main) {
     SetUpDialogFrame(*this, "frmAbout", " About ", kWidthPx, kHeightPx);
 
     auto* version = new QLabel("Vantor - Version - 1.3 ", this);

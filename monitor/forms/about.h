@@ -14,9 +14,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    TfrmMain& m_main;
 };
 
 }  // namespace monitor

@@ -108,7 +108,7 @@ bool TfrmAdd::WriteList() {
 void TfrmAdd::btnAddClick() {
     const CheckedEntry entry = CheckServerEntry(m_address->text(), m_port->text());
     if (entry.check == EntryCheck::NotAnInteger) {
-        ShowDialogMessage(m_main, platform::NotAnIntegerMessage(m_port->text()));
+        m_main.ShowConversionError(platform::NotAnIntegerMessage(m_port->text()));
         return;
     }
     if (entry.check == EntryCheck::Incorrect) {

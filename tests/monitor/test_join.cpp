@@ -47,6 +47,7 @@ private Q_SLOTS:
     void missingGameIsToldAndWindowStays();
     void otherStartFailureIsToldAndWindowStays();
     void twoModJoinsSwapOnceAndTwelfthTickRestores();
+    void queryDuringCountdownStretchesIt();
     void windowDestructionRestoresPicture();
     void pictureSwap_data();
     void pictureSwap();
@@ -265,6 +266,26 @@ void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
     QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
     QVERIFY(!monitor.folder.Exists("..\\Help\\Logo.bup"));
     QVERIFY(!monitor.timer->IsEnabled());
+}
+
+void TestJoin::queryDuringCountdownStretchesIt() {
+    MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
+    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.Select(0);
+    monitor.main->btnJoinClick();
+    monitor.timer->Fire();
+
+    monitor.main->btnScan1Click();  // no reply comes: its time-out waits for the countdown
+    QCOMPARE(monitor.timer->Interval(), 5000);
+    for (int tick = 2; tick <= 11; ++tick) {
+        monitor.timer->Fire();
+    }
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    monitor.timer->Fire();
+
+    QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!monitor.timer->IsEnabled());
+    QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 1));
 }
 
 void TestJoin::windowDestructionRestoresPicture() {
