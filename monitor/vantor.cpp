@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantor");
-    QApplication::setApplicationDisplayName("Vantor");
+    // No display name: the platform would append it to every window title, and the caption is
+    // exactly what RebuildCaption makes.
     QApplication::setApplicationVersion("1.3");
 
     int exitCode = 0;

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void refreshAndPingOfSelectedServer();
     void trayCloseSavesListCloseBoxDoesNot();
     void trayMinimiseKeepsWindowReachable();
+    void badSettingsFilesNeverLoseTheList_data();
+    void badSettingsFilesNeverLoseTheList();
 };
 
 void TestMainWindow::storedServersGivePlaceholderRows() {
@@ -401,6 +403,57 @@ void TestMainWindow::trayMinimiseKeepsWindowReachable() {
     QVERIFY(!w.isMinimized());
     w.PopupMenu1()->actions().at(2)->trigger();  // "Cancel" does nothing
     QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::badSettingsFilesNeverLoseTheList_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("messages");
+
+    QByteArray binary;
+    for (int i = 0; i < 64 * 1024; ++i) {
+        binary += char((i * 7919) % 256);
+    }
+    // The profile without a Team value: the conversion message, as for an empty Team.
+    QTest::newRow("binary files") << binary << binary << 0 << 1;
+    QTest::newRow("binary after a good line")
+        << ServerSection({"10.0.0.1:7777 A"}) + binary << QByteArray() << 1 << 0;
+    QTest::newRow("long lines and addresses")
+        << ServerSection({QByteArray(300, '1') + ":7777 " + QByteArray(300, 'n'),
+                          "10.0.0.2" + QByteArray(40, '.') + ":7777 B"})
+        << Profile("NumSkin=" + QByteArray(500, '9') + "\r\n") << 2 << 1;
+    QTest::newRow("too large to read")
+        << ServerSection({"10.0.0.1:7777 A"}) + QByteArray(17 * 1024 * 1024, ';') << QByteArray()
+        << 0 << 1;
+}
+
+void TestMainWindow::badSettingsFilesNeverLoseTheList() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, profile);
+    QFETCH(int, rows);
+    QFETCH(int, messages);
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write("Vantor.ini", settings));
+    if (!profile.isEmpty()) {
+        QVERIFY(fx.folder.Write("Halcyra.1st", profile));
+    }
+    monitor::TfrmMain& w = fx.Start();
+    QCOMPARE(w.RowCount(), rows);
+    QCOMPARE(int(fx.prompter.shown.size()), messages);
+    for (int row = 0; row < rows; ++row) {
+        QVERIFY(w.ListView1()->topLevelItem(row)->text(5).size() <= 20);
+    }
+    // Quitting saves what the window holds; a file it could not read stays as it was.
+    const QByteArray before = fx.folder.Read("Vantor.ini");
+    w.PopupMenu1()->actions().at(1)->trigger();
+    const QByteArray after = fx.folder.Read("Vantor.ini");
+    if (messages == 1 && settings.size() > 16 * 1024 * 1024) {
+        QCOMPARE(after.size(), before.size());
+    } else {
+        QVERIFY(after.contains("[Halcyra.Servers]"));
+        QVERIFY(after.contains("Server20="));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
