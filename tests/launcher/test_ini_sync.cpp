@@ -242,6 +242,9 @@ private Q_SLOTS:
             << input + "[Engine.PlayerPawn]\r\nBob=0.016\r\n" + mixed + "\r\n[Engine.HUD]\r\n";
         QTest::newRow("player section added") << input << input + "[Engine.PlayerPawn]\r\n" + list;
         QTest::newRow("empty user ini") << QByteArray() << "[Engine.PlayerPawn]\r\n" + list;
+        QTest::newRow("LF-only user ini keeps its lines")
+            << QByteArray("[Engine.PlayerPawn]\nBob=0.016\n\n[Engine.HUD]\nHudMode=0\n")
+            << "[Engine.PlayerPawn]\nBob=0.016\n" + list + "\n[Engine.HUD]\nHudMode=0\n";
     }
 
     void prepareUserConfiguration() {
