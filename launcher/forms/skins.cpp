@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "launcher/config/configuration.h"
 #include "launcher/forms/skin_art.h"
 #include "launcher/front/skin_choice.h"
 #include "launcher/front/skin_table.h"
@@ -20,9 +21,6 @@ constexpr int kPictureWidth = 130;
 constexpr int kBottomHeight = 41;
 constexpr int kItemHeight = 13;
 const QSize kButtonSize(77, 20);
-
-// The caption of the program's own error boxes.
-const QString kErrorCaption = QStringLiteral("Halcyra");
 
 }  // namespace
 
@@ -128,7 +126,8 @@ void TfrmSkins::ListBox1Click() {
 void TfrmSkins::Image23Click() {
     QString error;
     if (!m_choice.SelectSkin(m_chooserRow, &error)) {
-        m_prompter.Message(kErrorCaption, error, platform::PromptIcon::Error);
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle), error,
+                           platform::PromptIcon::Error);
         return;
     }
     accept();

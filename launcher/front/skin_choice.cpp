@@ -38,8 +38,7 @@ bool SkinChoice::ApplySkin(bool writeProfile, QString* error) {
     const QByteArray face = row.face.toLatin1();
     const QByteArray voice = row.voice.toLatin1();
     // The monitor takes the four strings as they are, so all six are written together, in this
-    // order;
-    // "Skin" lands on the template's "skin" line since keys ignore case.
+    // order. "Skin" lands on the template's "skin" line since keys ignore case.
     const std::pair<QByteArrayView, QByteArrayView> keys[] = {
         {kNumSkinKey, number}, {"SkinType", displayName}, {"Class", className}, {"Skin", skin},
         {"Face", face},        {"Voice", voice},

@@ -296,6 +296,7 @@ void TestSkins::chooserStaysOpenWhenProfileCannotBeWritten() {
     QCOMPARE(prompter.shown[0].text,
              QStringLiteral("Unable to write to ") + game.Path("Halcyra.1st"));
     QCOMPARE(prompter.shown[0].icon, platform::PromptIcon::Error);
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("Halcyra"));
     QCOMPARE(choice.Number(), 7);  // in effect all the same
 }
 
