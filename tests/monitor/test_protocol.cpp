@@ -361,8 +361,9 @@ private Q_SLOTS:
     // Datagrams of any bytes and length: every parser stays within its fields.
     void arbitraryBytesNeverOverrun() {
         QRandomGenerator random(20261216);
-        const QByteArray alphabet("\\\\\\\\player_frags_ping_team_mesh_final0123456789-\0 \xff",
-                                  54);
+        static const char kAlphabet[] =
+            "\\\\\\\\player_frags_ping_team_mesh_final0123456789-\0 \xff";
+        const QByteArray alphabet(kAlphabet, sizeof(kAlphabet) - 1);
         PlayerSlots slots;
         for (int round = 0; round < 3000; ++round) {
             const int length = int(random.bounded(2001));
