@@ -41,8 +41,7 @@ TfrmMain::TfrmMain(QString launcherFolder, platform::Prompter& prompter, Launche
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_timer1->SetHandler([this] { Timer1Timer(); });
 
     BuildControls();
@@ -60,7 +59,17 @@ TfrmMain::TfrmMain(QString launcherFolder, platform::Prompter& prompter, Launche
     m_frmSkins = new TfrmSkins(m_skins, m_prompter, this);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The forms hold references to members (the skin choice, the prompter): they go first,
+    // and the timer may no longer call back into a window being taken apart.
+    m_timer1->SetHandler({});
+    delete m_frmSkins;
+    delete m_frmMovie;
+    delete m_frmAbout;
+    delete m_frmError;
+    delete m_frmInit;
+    delete m_frmFirst;
+}
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Returning from a modal form shows the window again; the start-up steps run only once.
