@@ -18,6 +18,7 @@
 #include "launcher/forms/error.h"
 #include "launcher/forms/main.h"
 #include "launcher/forms/movie.h"
+#include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/manual_timer.h"
 #include "tests/support/recording_program.h"
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void firstRunGate_data();
     void firstRunGate();
     void twoGameTypesInOnePeriod();
+    void gameStartCommandLine_data();
+    void gameStartCommandLine();
     void serversStartsMonitorAndEnds();
     void missingMonitorIsReported();
     void documents_data();
@@ -355,6 +358,51 @@ void TestMainWindow::twoGameTypesInOnePeriod() {
                           "UserIni=HalcyraCfg.ini", "ini=Halcyra.ini", "Log=Halcyra.log"}));
     QCOMPARE(driver.seen, QStringList({"frmMapps", "frmInit"}));
     QVERIFY(m_window->State().pending.IsSet(PendingAction::Duel));
+}
+
+void TestMainWindow::gameStartCommandLine_data() {
+    QTest::addColumn<QString>("userFile");  // "User.ini", "KVUser.ini" or "" for neither
+    QTest::addColumn<int>("modeClicks");
+    QTest::addColumn<QStringList>("arguments");
+    const QString skin2 =
+        "?Class=Halcyra.KVM1?Skin=KVM1Skins.Hesk?Face=KVM1Skins.Tessik?Voice=Halcyra.VoxMale1";
+    QTest::newRow("single play, User.ini copied")
+        << "User.ini" << 0
+        << QStringList{"ZRDM-CrellSpire?Game=Halcyra.ZRDMGame" + skin2, "UserIni=KVUser.ini",
+                       "ini=Halcyra.ini", "Log=Halcyra.log"};
+    QTest::newRow("listen, KVUser.ini present")
+        << "KVUser.ini" << 1
+        << QStringList{"ZRDM-CrellSpire?Game=Halcyra.ZRDMGame" + skin2 + "?Listen",
+                       "UserIni=KVUser.ini", "ini=Halcyra.ini", "Log=Halcyra.log"};
+    QTest::newRow("single play, neither user file")
+        << "" << 0
+        << QStringList{"ZRDM-CrellSpire?Game=Halcyra.ZRDMGame" + skin2, "ini=Halcyra.ini",
+                       "Log=Halcyra.log"};
+}
+
+void TestMainWindow::gameStartCommandLine() {
+    QFETCH(QString, userFile);
+    QFETCH(int, modeClicks);
+    QFETCH(QStringList, arguments);
+    WriteValidProfile();
+    QVERIFY(platform::IniFile(SystemPath("Halcyra.1st"))
+                .WriteString("Halcyra.KestravaBeta52", "NumSkin", "2"));
+    if (!userFile.isEmpty()) {
+        QVERIFY(m_game->Write(userFile, "[Engine.PlayerPawn]\r\nName=Player\r\n"));
+    }
+    MakeWindow();
+    for (int i = 0; i < modeClicks; ++i) {
+        Click("LabelModeOut");
+        m_timer->Fire();
+    }
+    Click("Label1");
+    ModalDriver driver;
+    driver.onMapChooser = [](QDialog* chooser) { ClickChild(chooser, "Image4"); };
+    m_timer->Fire();
+    m_timer->Fire();
+    QVERIFY(testsupport::WaitForRuns(SystemPath("UnrealTournament.exe"), 1));
+    QCOMPARE(testsupport::RecordedRuns(SystemPath("UnrealTournament.exe")).first(), arguments);
+    QCOMPARE(driver.seen, QStringList({"frmMapps", "frmInit"}));
 }
 
 void TestMainWindow::serversStartsMonitorAndEnds() {
