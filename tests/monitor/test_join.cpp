@@ -2,6 +2,7 @@
 // exact argument list, and the swap of the game's picture with its restore countdown.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -306,35 +307,40 @@ void TestJoin::pictureSwap_data() {
     QTest::addColumn<QByteArray>("picture");  // empty: no such file
     QTest::addColumn<QByteArray>("modPicture");
     QTest::addColumn<QByteArray>("backup");
-    QTest::addColumn<bool>("backupIsFolder");  // a backup that cannot be written
+    QTest::addColumn<QString>("folderInTheWay");  // a file that cannot be written
     QTest::addColumn<bool>("swapped");
     QTest::addColumn<QByteArray>("pictureWhileSwapped");
     QTest::addColumn<QByteArray>("pictureAfterRestore");
+    QTest::addColumn<bool>("backupKept");
 
-    QTest::newRow("swap and restore") << kGamePicture << kModPicture << QByteArray() << false
-                                      << true << kModPicture << kGamePicture;
+    QTest::newRow("swap and restore") << kGamePicture << kModPicture << QByteArray() << QString()
+                                      << true << kModPicture << kGamePicture << false;
     QTest::newRow("waiting backup blocks a second swap and is restored")
-        << kModPicture << kModPicture << kGamePicture << false << false << kModPicture
-        << kGamePicture;
+        << kModPicture << kModPicture << kGamePicture << QString() << false << kModPicture
+        << kGamePicture << false;
     QTest::newRow("no game picture: the mod's stays")
-        << QByteArray() << kModPicture << QByteArray() << false << true << kModPicture
-        << kModPicture;
+        << QByteArray() << kModPicture << QByteArray() << QString() << true << kModPicture
+        << kModPicture << false;
     QTest::newRow("no mod picture: the game's stays")
-        << kGamePicture << QByteArray() << QByteArray() << false << true << kGamePicture
-        << kGamePicture;
+        << kGamePicture << QByteArray() << QByteArray() << QString() << true << kGamePicture
+        << kGamePicture << false;
     QTest::newRow("a backup that cannot be made keeps the game picture")
-        << kGamePicture << kModPicture << QByteArray() << true << false << kGamePicture
-        << kGamePicture;
+        << kGamePicture << kModPicture << QByteArray() << "../Help/Logo.bup" << false
+        << kGamePicture << kGamePicture << true;
+    QTest::newRow("a picture that cannot be put back keeps its backup")
+        << QByteArray() << kModPicture << kGamePicture << "../Help/Logo.bmp" << false
+        << QByteArray() << QByteArray() << true;
 }
 
 void TestJoin::pictureSwap() {
     QFETCH(QByteArray, picture);
     QFETCH(QByteArray, modPicture);
     QFETCH(QByteArray, backup);
-    QFETCH(bool, backupIsFolder);
+    QFETCH(QString, folderInTheWay);
     QFETCH(bool, swapped);
     QFETCH(QByteArray, pictureWhileSwapped);
     QFETCH(QByteArray, pictureAfterRestore);
+    QFETCH(bool, backupKept);
 
     GameFolder folder;
     QDir().mkpath(folder.Path("../Help"));
@@ -347,15 +353,18 @@ void TestJoin::pictureSwap() {
     if (!backup.isEmpty()) {
         folder.Write("..\\Help\\Logo.bup", backup);
     }
-    if (backupIsFolder) {
-        QDir().mkpath(folder.Path("../Help/Logo.bup"));
+    if (!folderInTheWay.isEmpty()) {
+        QDir().mkpath(folder.Path(folderInTheWay));
     }
 
     QCOMPARE(monitor::SwapLogo(folder.System()), swapped);
     QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureWhileSwapped);
     monitor::RestoreLogo(folder.System());
     QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureAfterRestore);
-    QVERIFY(backupIsFolder || !folder.Exists("..\\Help\\Logo.bup"));
+    QCOMPARE(QFileInfo::exists(folder.Path("../Help/Logo.bup")), backupKept);
+    if (!backup.isEmpty() && backupKept) {
+        QCOMPARE(folder.Read("..\\Help\\Logo.bup"), backup);
+    }
 }
 
 QTEST_MAIN(TestJoin)
