@@ -122,36 +122,52 @@ void PingAccuracy() {
         kPingDelayMs, qlonglong(errorsMs.size()), errorsMs[errorsMs.size() / 2], errorsMs.last());
 }
 
-void RefreshPace() {
+// Returns the total milliseconds of the refreshes, or -1 when the simulator could not start.
+qint64 TimeRefreshes(int delayMs, int* completed) {
     gamesim::GameServerSimulator simulator;
     simulator.SetLifetimeMs(60000);
     QList<gamesim::SimServer> servers;
     for (int i = 0; i < kRefreshServers; ++i) {
-        servers << BenchServer(kRefreshDelayMs);
+        servers << BenchServer(delayMs);
     }
     if (!simulator.StartOnFreePorts(servers)) {
-        std::printf("full refreshes: simulator could not start\n");
-        return;
+        return -1;
     }
     Driver driver;
     for (int i = 0; i < kRefreshServers; ++i) {
         driver.table.entries[size_t(i)].address = "127.0.0.1";
         driver.table.entries[size_t(i)].port = QByteArray::number(simulator.GamePort(i));
     }
-    int completed = 0;
+    *completed = 0;
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 0; i < kRefreshServers; ++i) {
-        completed +=
-            driver.RunOne([i](monitor::QueryCycle& cycle) { cycle.StartFullRefresh(i); }) ? 1 : 0;
+        if (driver.RunOne([i](monitor::QueryCycle& cycle) { cycle.StartFullRefresh(i); })) {
+            ++*completed;
+        }
     }
-    const qint64 totalMs = elapsed.elapsed();
+    return elapsed.elapsed();
+}
+
+void RefreshPace() {
+    int completed = 0;
+    const qint64 totalMs = TimeRefreshes(kRefreshDelayMs, &completed);
+    int overheadCompleted = 0;
+    const qint64 overheadMs = TimeRefreshes(0, &overheadCompleted);
+    if (totalMs < 0 || overheadMs < 0) {
+        std::printf("full refreshes: simulator could not start\n");
+        return;
+    }
     const int idealMs = kRefreshServers * 3 * kRefreshDelayMs;
     std::printf(
         "full refreshes of %d servers at %d ms (%d completed): %lld ms vs %d ms ideal, "
         "%+.1f %% (target within 10 %%)\n",
         kRefreshServers, kRefreshDelayMs, completed, qlonglong(totalMs), idealMs,
         100.0 * double(totalMs - idealMs) / idealMs);
+    std::printf(
+        "  the same with replies at once (%d completed): %lld ms of sockets and event "
+        "loop, for reading the figure above\n",
+        overheadCompleted, qlonglong(overheadMs));
 }
 
 QByteArray FullPlayersDatagram() {
