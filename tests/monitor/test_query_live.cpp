@@ -8,6 +8,7 @@
 #include "monitor/query/query_cycle.h"
 #include "platform/clock.h"
 #include "platform/udp_endpoint.h"
+#include "tests/support/scripted_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using namespace monitor;
@@ -48,6 +49,19 @@ gamesim::SimServer Server(const QByteArray& name, int players = 2) {
     }
     return server;
 }
+
+// Counts notifications, to check what the cycle relies on: ready and closed arrive before Open
+// and Close return.
+struct CountingListener final : platform::UdpEndpointListener {
+    void EndpointReady() override { ++ready; }
+    void EndpointDataAvailable() override { ++data; }
+    void EndpointClosed() override { ++closed; }
+    void EndpointError(const QString&) override { ++errors; }
+    int ready = 0;
+    int data = 0;
+    int closed = 0;
+    int errors = 0;
+};
 
 struct LiveRig {
     explicit LiveRig(const QList<gamesim::SimServer>& servers)
@@ -205,6 +219,39 @@ private Q_SLOTS:
         QCOMPARE(rig.table.entries[0].name, QByteArray("Info"));
         QVERIFY(rig.owner.events.isEmpty());
         QCOMPARE(rig.simulator.Requests(0), QList<QByteArray>{"\\status\\"});
+    }
+
+    // The scripted endpoint keeps the contract of the real one.
+    void endpointContract_data() {
+        QTest::addColumn<bool>("isReal");
+        QTest::newRow("real") << true;
+        QTest::newRow("scripted") << false;
+    }
+    void endpointContract() {
+        QFETCH(bool, isReal);
+        std::unique_ptr<platform::UdpEndpoint> endpoint =
+            isReal ? platform::MakeUdpEndpoint() : std::make_unique<testing::ScriptedEndpoint>();
+        CountingListener listener;
+        endpoint->SetListener(&listener);
+        QVERIFY(!endpoint->IsOpen());
+        QVERIFY(!endpoint->Send("\\status\\"));
+        endpoint->Close();
+        QCOMPARE(listener.closed, 0);
+
+        endpoint->Open(QStringLiteral("127.0.0.1"), 9);
+        QCOMPARE(listener.ready, 1);
+        QVERIFY(endpoint->IsOpen());
+        char area[16];
+        QString source;
+        QCOMPARE(endpoint->Receive(area, sizeof area, &source), qint64(-1));
+
+        endpoint->Close();
+        QCOMPARE(listener.closed, 1);
+        QVERIFY(!endpoint->IsOpen());
+        endpoint->Close();
+        QCOMPARE(listener.closed, 1);
+        QCOMPARE(listener.data, 0);
+        endpoint->SetListener(nullptr);
     }
 
     // The simulator itself: loopback only, scenario files, and it ends by itself.
