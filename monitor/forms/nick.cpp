@@ -84,6 +84,9 @@ TfrmNick::TfrmNick(TfrmMain& main) : QDialog(&main), m_main(main) {
     inputButtons->addWidget(m_close);
     layout->addLayout(inputButtons);
 
+    for (QPushButton* button : {m_select, m_remove, m_add, m_close}) {
+        button->setFixedHeight(23);
+    }
     m_input->installEventFilter(new EnterMovesFocus(this, m_add));
     connect(m_add, &QPushButton::clicked, this, &TfrmNick::btnAddClick);
     connect(m_remove, &QPushButton::clicked, this, &TfrmNick::btnRemoveClick);

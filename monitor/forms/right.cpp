@@ -21,7 +21,7 @@ TfrmRight::TfrmRight(TfrmMain& main) : QDialog(&main), m_main(main) {
                                const std::function<void()>& run) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(name);
-        button->setFixedWidth(125);
+        button->setFixedSize(125, 23);
         // Enter must not run an action nobody chose; Esc (QDialog's cancel) closes.
         button->setAutoDefault(false);
         layout->addWidget(button);

@@ -89,15 +89,22 @@ TfrmTeam::TfrmTeam(TfrmMain& main) : QDialog(&main), m_main(main) {
     auto* close = new QPushButton("Close  ", this);
     close->setObjectName("btnClose");
 
+    // The list with both buttons beside it, so all five rows show at once.
+    for (QPushButton* button : {select, close}) {
+        button->setFixedSize(52, 23);
+    }
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(1);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
     layout->addWidget(new QLabel("Select a Team Color ", this));
-    layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_list, 1);
+    auto* buttons = new QVBoxLayout;
     buttons->addWidget(select);
     buttons->addWidget(close);
-    layout->addLayout(buttons);
+    buttons->addStretch();
+    row->addLayout(buttons);
+    layout->addLayout(row, 1);
 
     connect(select, &QPushButton::clicked, this, &TfrmTeam::btnSelectClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
