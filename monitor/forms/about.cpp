@@ -32,7 +32,8 @@ TfrmAbout::TfrmAbout(TfrmMain& main) : QDialog(&main) {
     close->setObjectName("btnClose");
     close->setToolTip("Close");
     close->setCursor(Qt::PointingHandCursor);
-    close->setFlat(true);
+    // A light plate keeps the small button visible on the dark picture.
+    close->setStyleSheet("QPushButton { background: rgba(255, 255, 255, 170); border: none; }");
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     close->setGeometry(kWidthPx - kCloseButtonPx - 4, kHeightPx - kCloseButtonPx - 4,
                        kCloseButtonPx, kCloseButtonPx);
