@@ -12,14 +12,14 @@ namespace {
 
 enum class Source { Key, Address, Ping };
 
-struct RowSpec {
+struct RowLayout {
     QStringView label;
     Source source;
     QByteArrayView key;
 };
 
 // The leading blanks align the labels on the right of their list.
-constexpr std::array<RowSpec, kInfoRowCount> kRows{{
+constexpr std::array<RowLayout, kInfoRowCount> kRows{{
     {u"      Server Name", Source::Key, "\\hostname\\"},
     {u"   Server Address", Source::Address, {}},
     {u"         Server Port", Source::Key, "\\hostport\\"},
@@ -48,12 +48,12 @@ QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView addre
                               QByteArrayView ping) {
     QList<InfoRow> rows;
     rows.reserve(kInfoRowCount);
-    for (const RowSpec& spec : kRows) {
+    for (const RowLayout& layout : kRows) {
         InfoRow row;
-        row.label = spec.label.toString();
-        switch (spec.source) {
+        row.label = layout.label.toString();
+        switch (layout.source) {
             case Source::Key:
-                row.value = LookUpKey(capturedReply, spec.key);
+                row.value = LookUpKey(capturedReply, layout.key);
                 break;
             case Source::Address:
                 row.value = address.toByteArray();
