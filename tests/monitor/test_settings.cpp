@@ -430,7 +430,7 @@ void TestSettings::applyUserFileChoice() {
     QFETCH(QByteArray, name);
     QFETCH(int, messages);
     GameFolder folder;
-    const QByteArray user = QByteArray("[DefaultPlayer]\r\nName=Player\r\n\x01\xff", 34);
+    const QByteArray user = QByteArray("[DefaultPlayer]\r\nName=Player\r\n\x01\xff");
     if (present == "user" || present == "both" || present == "blocked") {
         QVERIFY(folder.Write("User.ini", user));
     }
