@@ -94,7 +94,7 @@ public:
             int field = 0;
             int n = 0;
             if (ParseKeyName(name, &field, &n)) {
-                qsizetype& first = m_firstSegment[size_t(field * kPlayerSlots + n)];
+                qsizetype& first = m_firstSegment[SlotOf(field, n)];
                 if (first < 0) {
                     first = qsizetype(i);
                 }
@@ -104,7 +104,7 @@ public:
 
     // What LookUpKey gives for the key of this field and player.
     QByteArray Value(PlayerField field, int n) const {
-        const qsizetype segment = m_firstSegment[size_t(int(field) * kPlayerSlots + n)];
+        const qsizetype segment = m_firstSegment[SlotOf(int(field), n)];
         if (segment < 0 || size_t(segment) + 2 >= m_backslashes.size()) {
             return kMissing.toByteArray();  // no key, or its value has no closing backslash
         }
@@ -118,6 +118,8 @@ public:
     }
 
 private:
+    static size_t SlotOf(int field, int n) { return size_t(field) * kPlayerSlots + size_t(n); }
+
     // "<prefix><n>" with n in 0..31 written without leading zeros, the prefix in any case.
     static bool ParseKeyName(QByteArrayView name, int* field, int* n) {
         static constexpr std::array<QByteArrayView, size_t(PlayerField::Count)> kPrefixes{

@@ -9,7 +9,7 @@ namespace gamesim {
 
 namespace {
 
-constexpr qint64 kMaxScenarioBytes = 1024 * 1024;
+constexpr qint64 kMaxScenarioBytes = qint64(1024) * 1024;
 constexpr int kMaxServers = 64;
 constexpr int kMaxPlayers = 32;
 constexpr int kMaxTextBytes = 200;
