@@ -23,10 +23,26 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes) {
     if (!FileExists(path) || !file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    // Read one byte past the limit so a file that grew since we looked is still caught.
-    QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes || file.error() != QFileDevice::NoError) {
+    if (file.size() > maxBytes) {
         return std::nullopt;
+    }
+    // Read in chunks rather than asking for maxBytes at once, which would allocate the whole
+    // limit for every small ini file; the limit still holds for a file that grows meanwhile.
+    QByteArray data;
+    data.reserve(file.size());
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 count = file.read(chunk, sizeof chunk);
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (data.size() + count > maxBytes) {
+            return std::nullopt;
+        }
+        data.append(chunk, count);
     }
     return data;
 }
