@@ -268,7 +268,7 @@ void TfrmMain::BuildWindow() {
         {"btnNick", "nick", "Nicknames ", &TfrmMain::btnNickClick, false},
         {"btnTeam", "team", "Choose a Team Color", &TfrmMain::btnTeamClick, false},
         {"btnPass", "pass", "Enter Game Password", &TfrmMain::btnPassClick, true},
-        {"btnSpec", "spec", "Join Server as a Spectator", &TfrmMain::btnSpecClick, false},
+        {"btnSpec", "spectate", "Join Server as a Spectator", &TfrmMain::btnSpecClick, false},
         {"btnJoin", "join", "Go kick some ass.", &TfrmMain::btnJoinClick, true},
         {"btnUser", "user", "Select a User.ini file", &TfrmMain::btnUserClick, false},
         {"btnGrid", "grid", "Toggle Grid Lines", &TfrmMain::btnGridClick, true},

@@ -121,7 +121,7 @@ void TestLaunchComposer::pendingActionsServedInOrder() {
 }
 
 void TestLaunchComposer::armingKeepsARunningCount() {
-    testing::ManualTimer timer;
+    testsupport::ManualTimer timer;
     launcher::ArmTimer(timer, 200);
     QVERIFY(timer.IsEnabled());
     QCOMPARE(timer.StartCount(), 1);

@@ -131,7 +131,7 @@ private:
     QString m_opener;
     std::unique_ptr<testsupport::GameFolder> m_game;
     testsupport::RecordingPrompter m_prompter;
-    testing::ManualTimer* m_timer = nullptr;
+    testsupport::ManualTimer* m_timer = nullptr;
     std::unique_ptr<TfrmMain> m_window;
 
     void MakeWindow();
@@ -177,7 +177,7 @@ void TestMainWindow::cleanup() {
 }
 
 void TestMainWindow::MakeWindow() {
-    auto timer = std::make_unique<testing::ManualTimer>();
+    auto timer = std::make_unique<testsupport::ManualTimer>();
     m_timer = timer.get();
     launcher::LauncherSettings settings{"admin", "abcde", "https://kestrava.example/news",
                                         "The Kestrava Team"};

@@ -30,7 +30,7 @@ inline QByteArray ServersIni(const QList<QByteArray>& serverLines) {
 struct MonitorOnFolder {
     GameFolder folder;
     RecordingPrompter prompter;
-    testing::ManualTimer* timer = nullptr;
+    testsupport::ManualTimer* timer = nullptr;
     std::unique_ptr<monitor::TfrmMain> main;
 
     // serverLines empty: no Vantor.ini at all.
@@ -46,8 +46,8 @@ struct MonitorOnFolder {
         monitor::MonitorServices services;
         services.monitorFolder = folder.System();
         services.prompter = &prompter;
-        services.endpoint = std::make_unique<testing::ScriptedEndpoint>();
-        auto manualTimer = std::make_unique<testing::ManualTimer>();
+        services.endpoint = std::make_unique<testsupport::ScriptedEndpoint>();
+        auto manualTimer = std::make_unique<testsupport::ManualTimer>();
         timer = manualTimer.get();
         services.timer1 = std::move(manualTimer);
         main = std::make_unique<monitor::TfrmMain>(std::move(services));

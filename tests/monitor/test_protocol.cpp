@@ -296,10 +296,10 @@ private Q_SLOTS:
         QTest::newRow("frags descending")
             << QStringList{"a|5", "b|12", "c|0", "d|-3"} << QStringList{"b", "a", "c", "d"};
         QTest::newRow("spectator last")
-            << QStringList{"spec|0|Spectator", "neg|-3|Male", "zero|0|Male"}
-            << QStringList{"zero", "neg", "spec"};
+            << QStringList{"watcher|0|Spectator", "neg|-3|Male", "zero|0|Male"}
+            << QStringList{"zero", "neg", "watcher"};
         QTest::newRow("spectator with frags is a player")
-            << QStringList{"spec|2|Spectator", "one|1"} << QStringList{"spec", "one"};
+            << QStringList{"watcher|2|Spectator", "one|1"} << QStringList{"watcher", "one"};
         QTest::newRow("600 frags first")
             << QStringList{"a|12", "b|600", "c|99"} << QStringList{"b", "c", "a"};
         QTest::newRow("equal keys higher slot first")

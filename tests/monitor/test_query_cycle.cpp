@@ -7,6 +7,7 @@
 #include "monitor/query/query_cycle.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/manual_timer.h"
+#include "tests/support/recording_query_owner.h"
 #include "tests/support/scripted_endpoint.h"
 
 using namespace monitor;
@@ -15,24 +16,7 @@ namespace {
 
 const QString kAddress = QStringLiteral("127.0.0.1");
 
-// Records what the cycle asks of its owner, in order.
-class RecordingOwner final : public QueryOwner {
-public:
-    void ShowEntryRow(int index) override { events << QStringLiteral("row %1").arg(index); }
-    void ShowPlayers(int index) override { events << QStringLiteral("players %1").arg(index); }
-    void ScanNext() override { events << QStringLiteral("scan next"); }
-    void SetStatusText(const QString& text) override {
-        status = text;
-        statusHistory << text;
-    }
-    void ShowConversionError(const QString& message) override {
-        events << QStringLiteral("conversion: ") + message;
-    }
-
-    QStringList events;
-    QString status;
-    QStringList statusHistory;
-};
+using testsupport::RecordingOwner;
 
 QByteArray StatusDatagram(const QByteArray& name) {
     return "\\gamename\\ut\\hostname\\" + name +
@@ -67,9 +51,9 @@ struct Rig {
     }
 
     ServerTable table;
-    testing::ScriptedEndpoint endpoint;
-    testing::ManualTimer timer;
-    testing::ManualClock clock;
+    testsupport::ScriptedEndpoint endpoint;
+    testsupport::ManualTimer timer;
+    testsupport::ManualClock clock;
     RecordingOwner owner;
     QueryCycle cycle;
 };

@@ -8,6 +8,7 @@
 #include "monitor/query/query_cycle.h"
 #include "platform/clock.h"
 #include "platform/udp_endpoint.h"
+#include "tests/support/recording_query_owner.h"
 #include "tests/support/scripted_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
 
@@ -18,23 +19,7 @@ namespace {
 constexpr int kReplyWaitMs = 5000;
 constexpr int kScanTimeoutWaitMs = 10000;
 
-class RecordingOwner final : public QueryOwner {
-public:
-    void ShowEntryRow(int index) override { events << QStringLiteral("row %1").arg(index); }
-    void ShowPlayers(int index) override { events << QStringLiteral("players %1").arg(index); }
-    void ScanNext() override { events << QStringLiteral("scan next"); }
-    void SetStatusText(const QString& text) override {
-        status = text;
-        statusHistory << text;
-    }
-    void ShowConversionError(const QString& message) override {
-        events << QStringLiteral("conversion: ") + message;
-    }
-
-    QStringList events;
-    QString status;
-    QStringList statusHistory;
-};
+using testsupport::RecordingOwner;
 
 gamesim::SimServer Server(const QByteArray& name, int players = 2) {
     gamesim::SimServer server;
@@ -230,7 +215,8 @@ private Q_SLOTS:
     void endpointContract() {
         QFETCH(bool, isReal);
         std::unique_ptr<platform::UdpEndpoint> endpoint =
-            isReal ? platform::MakeUdpEndpoint() : std::make_unique<testing::ScriptedEndpoint>();
+            isReal ? platform::MakeUdpEndpoint()
+                   : std::make_unique<testsupport::ScriptedEndpoint>();
         CountingListener listener;
         endpoint->SetListener(&listener);
         QVERIFY(!endpoint->IsOpen());

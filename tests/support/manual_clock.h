@@ -3,7 +3,7 @@
 
 #include "platform/clock.h"
 
-namespace testing {
+namespace testsupport {
 
 class ManualClock final : public platform::Clock {
 public:
@@ -15,4 +15,4 @@ private:
     qint64 m_nowMs = 0;
 };
 
-}  // namespace testing
+}  // namespace testsupport

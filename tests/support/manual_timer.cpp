@@ -1,6 +1,6 @@
 #include "tests/support/manual_timer.h"
 
-namespace testing {
+namespace testsupport {
 
 void ManualTimer::SetInterval(int intervalMs) {
     if (intervalMs == m_intervalMs) {
@@ -28,4 +28,4 @@ void ManualTimer::Fire() {
     }
 }
 
-}  // namespace testing
+}  // namespace testsupport

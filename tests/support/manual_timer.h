@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 
-namespace testing {
+namespace testsupport {
 
 class ManualTimer final : public platform::Timer {
 public:
@@ -27,4 +27,4 @@ private:
     std::function<void()> m_onFire;
 };
 
-}  // namespace testing
+}  // namespace testsupport

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace testing {
+namespace testsupport {
 
 void ScriptedEndpoint::Open(const QString& address, quint16 port) {
     Close();
@@ -90,4 +90,4 @@ void ScriptedEndpoint::ClearRecords() {
     m_closeCount = 0;
 }
 
-}  // namespace testing
+}  // namespace testsupport

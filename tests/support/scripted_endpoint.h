@@ -9,7 +9,7 @@
 
 #include "platform/udp_endpoint.h"
 
-namespace testing {
+namespace testsupport {
 
 class ScriptedEndpoint final : public platform::UdpEndpoint {
 public:
@@ -62,4 +62,4 @@ private:
     int m_closeCount = 0;
 };
 
-}  // namespace testing
+}  // namespace testsupport
