@@ -176,26 +176,17 @@ QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
     return data->sliced(found.valueStart, found.valueEnd - found.valueStart);
 }
 
-bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-    m_error.clear();
+bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
+                   QByteArrayView value, QString* error) {
     // A line break, or a name that cannot be read back as itself, would change the file's
     // structure: refuse rather than write something else than was asked.
     if (HasLineBreak(value) || HasLineBreak(key) || HasLineBreak(section) || key.contains('=') ||
         TrimBlanks(key).isEmpty() || section.contains(']') || TrimBlanks(key).startsWith('[') ||
         TrimBlanks(key).startsWith(';')) {
-        m_error =
-            u"Cannot write %1: the key or value cannot be stored in an ini file."_s.arg(m_path);
-        return false;
-    }
-
-    QByteArray data;
-    if (QFileInfo::exists(m_path)) {
-        std::optional<QByteArray> old = ReadWholeFile(m_path, kMaxIniBytes);
-        if (!old) {
-            m_error = u"Cannot write %1: the file cannot be read or is too large."_s.arg(m_path);
-            return false;
+        if (error) {
+            *error = u"the key or value cannot be stored in an ini file"_s;
         }
-        data = std::move(*old);
+        return false;
     }
 
     const std::vector<Line> lines = SplitLines(data);
@@ -203,9 +194,8 @@ bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     QByteArray updated;
     if (found.keyLine >= 0) {
         if (QByteArrayView(data).sliced(found.valueStart, found.valueEnd - found.valueStart) ==
-                value &&
-            QFileInfo::exists(m_path)) {
-            return true;  // already there: nothing to write
+            value) {
+            return true;  // already there
         }
         updated = data;
         updated.replace(found.valueStart, found.valueEnd - found.valueStart, value.toByteArray());
@@ -223,10 +213,37 @@ bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
                    value.toByteArray() + "\r\n";
     }
     if (updated.size() > kMaxIniBytes) {
-        m_error = u"Cannot write %1: the file would be too large."_s.arg(m_path);
+        if (error) {
+            *error = u"the file would be too large"_s;
+        }
         return false;
     }
-    return WriteWholeFile(m_path, updated, &m_error);
+    data = std::move(updated);
+    return true;
+}
+
+bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    m_error.clear();
+    const bool existed = QFileInfo::exists(m_path);
+    QByteArray data;
+    if (existed) {
+        std::optional<QByteArray> old = ReadWholeFile(m_path, kMaxIniBytes);
+        if (!old) {
+            m_error = u"Cannot write %1: the file cannot be read or is too large."_s.arg(m_path);
+            return false;
+        }
+        data = std::move(*old);
+    }
+    const QByteArray before = data;
+    QString reason;
+    if (!ApplyIniWrite(data, section, key, value, &reason)) {
+        m_error = u"Cannot write %1: %2."_s.arg(m_path, reason);
+        return false;
+    }
+    if (existed && data == before) {
+        return true;  // the value is already there: nothing to write
+    }
+    return WriteWholeFile(m_path, data, &m_error);
 }
 
 }  // namespace platform

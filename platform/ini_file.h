@@ -45,4 +45,10 @@ private:
     QString m_error;
 };
 
+// The write rules of IniFile::WriteString applied to ini text in memory, for callers that make
+// several changes and then write the file once. False (data unchanged, *error set) when the key
+// or value cannot be stored.
+bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
+                   QByteArrayView value, QString* error = nullptr);
+
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "launcher/config/ini_sync.h"
 
-#include <QTemporaryDir>
 #include <array>
 
 #include "platform/file_ops.h"
@@ -135,23 +134,13 @@ void PatchGamePaths(const QString& launcherFolder) {
 
 std::optional<QByteArray> WithIniWrites(const QByteArray& content,
                                         const std::vector<IniWrite>& writes) {
-    // The ini rules live in the platform's IniFile, which works on files: apply them to a
-    // scratch copy so the real target is written once, whole.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        return std::nullopt;
-    }
-    const QString path = scratch.filePath(u"scratch.ini"_s);
-    if (!platform::WriteWholeFile(path, content)) {
-        return std::nullopt;
-    }
-    platform::IniFile ini(path);
+    QByteArray data = content;
     for (const IniWrite& write : writes) {
-        if (!ini.WriteString(write.section, write.key, write.value)) {
+        if (!platform::ApplyIniWrite(data, write.section, write.key, write.value)) {
             return std::nullopt;
         }
     }
-    return platform::ReadWholeFile(path, platform::kMaxIniBytes);
+    return data;
 }
 
 QString PrepareUserConfiguration(const QString& launcherFolder) {

@@ -38,7 +38,7 @@ QByteArray DriverSections(QByteArrayView ini);
 void PatchGamePaths(const QString& launcherFolder);
 
 // Applies the ini writes to the bytes of a file as the ini access does on disk; nullopt when
-// the scratch space for that could not be used.
+// one of them cannot be stored.
 struct IniWrite {
     QByteArray section;
     QByteArray key;

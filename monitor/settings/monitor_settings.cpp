@@ -1,6 +1,5 @@
 #include "monitor/settings/monitor_settings.h"
 
-#include <QTemporaryDir>
 #include <algorithm>
 
 #include "platform/conversions.h"
@@ -194,8 +193,8 @@ bool MonitorSettings::LoadServerList(ServerTable& table) const {
 }
 
 bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) const {
-    // The section is rewritten key by key; doing that on a staged copy and replacing the file in
-    // one write means a failure half-way can never leave the list emptied on disk.
+    // The section is rewritten key by key in memory and the file replaced in one write, so a
+    // failure half-way can never leave the list emptied on disk.
     const QString path = SettingsPath();
     QByteArray original;
     const bool existed = platform::FileExists(path);
@@ -209,33 +208,18 @@ bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) con
         }
         original = std::move(*data);
     }
-    QTemporaryDir staging;
-    if (!staging.isValid()) {
-        TellWriteFailure(path, staging.errorString());
-        return false;
-    }
-    const QString stagedPath = staging.filePath(QString::fromLatin1(kSettingsFileName));
+    QByteArray data = original;
     QString error;
-    if (existed && !platform::WriteWholeFile(stagedPath, original, &error)) {
-        TellWriteFailure(path, error);
-        return false;
-    }
-    platform::IniFile staged(stagedPath);
     bool ok = true;
     for (int position = 1; ok && position <= kServerCapacity; ++position) {
-        ok = staged.WriteString(kServersSection, ServerKey(position), {});
+        ok = platform::ApplyIniWrite(data, kServersSection, ServerKey(position), {}, &error);
     }
     const int rows = std::clamp(rowCount, 0, kServerCapacity);
     for (int row = 0; ok && row < rows; ++row) {
-        ok = staged.WriteString(kServersSection, ServerKey(row + 1),
-                                MakeServerLine(table.entries[row]));
+        ok = platform::ApplyIniWrite(data, kServersSection, ServerKey(row + 1),
+                                     MakeServerLine(table.entries[row]), &error);
     }
-    if (!ok) {
-        TellWriteFailure(path, staged.ErrorText());
-        return false;
-    }
-    const std::optional<QByteArray> result = platform::ReadWholeFile(stagedPath);
-    if (!result || !platform::WriteWholeFile(path, *result, &error)) {
+    if (!ok || !platform::WriteWholeFile(path, data, &error)) {
         TellWriteFailure(path, error);
         return false;
     }
