@@ -7,8 +7,15 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target Vantor Halcyra vantor-query kv-gamesim
+echo "Building Vantor, Halcyra, vantor-query and the server simulator (log: build/demo-build.log)..."
+mkdir -p build
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build -j "$(nproc)" --target Vantor Halcyra vantor-query kv-gamesim; } \
+       > build/demo-build.log 2>&1; then
+    tail -30 build/demo-build.log
+    echo "The build failed; the whole log is in build/demo-build.log." >&2
+    exit 1
+fi
 
 # A fresh scratch copy every run, so the bundled folder stays as shipped.
 rm -rf .demo
@@ -33,7 +40,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 
 No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the windows of Vantor and
 Halcyra cannot open. Run this script from a desktop session to use them; under a virtual
-display it works too:  xvfb-run -a bash scripts/demo.sh
+display it works too (Debian package xvfb):  xvfb-run -a bash scripts/demo.sh
 
 What can be shown without a display: the simulated servers, queried exactly as Vantor queries
 them, with the server list stored in the demo's Vantor.ini.
