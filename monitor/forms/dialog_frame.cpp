@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QPalette>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "monitor/forms/main.h"
@@ -62,6 +63,14 @@ void ShowDialogMessage(TfrmMain& main, const QString& text) {
 
 void ShowWriteFailure(TfrmMain& main, const QString& reason) {
     main.Prompter().Message(QStringLiteral("Vantor"), reason, platform::PromptIcon::Error);
+}
+
+void LeaveNoControlFocused(QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (QWidget* focused = dialog.focusWidget()) {
+            focused->clearFocus();
+        }
+    });
 }
 
 }  // namespace monitor

@@ -25,6 +25,10 @@ void SetTealLook(QWidget& list);
 QTreeWidget* MakeServerListView(QWidget& parent);
 void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers);
 
+// Leaves no control focused once the dialog has come up (a dialog otherwise focuses its first
+// button, which Enter would then press).
+void LeaveNoControlFocused(QDialog& dialog);
+
 // The message box every dialog uses for plain reports.
 void ShowDialogMessage(TfrmMain& main, const QString& text);
 

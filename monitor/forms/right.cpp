@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -47,12 +46,7 @@ void TfrmRight::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    // No button is focused when the popup opens; the dialog takes its first button otherwise.
-    QTimer::singleShot(0, this, [this] {
-        if (QWidget* focused = focusWidget()) {
-            focused->clearFocus();
-        }
-    });
+    LeaveNoControlFocused(*this);
 }
 
 }  // namespace monitor

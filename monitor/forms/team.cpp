@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -122,11 +121,7 @@ void TfrmTeam::showEvent(QShowEvent* event) {
         return;
     }
     m_list->setCurrentRow(m_rowToSelect);
-    QTimer::singleShot(0, this, [this] {
-        if (QWidget* focused = focusWidget()) {
-            focused->clearFocus();
-        }
-    });
+    LeaveNoControlFocused(*this);
 }
 
 void TfrmTeam::btnSelectClick() {

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
@@ -43,11 +42,7 @@ void TfrmUser::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    QTimer::singleShot(0, this, [this] {
-        if (QWidget* focused = focusWidget()) {
-            focused->clearFocus();
-        }
-    });
+    LeaveNoControlFocused(*this);
 }
 
 }  // namespace monitor
