@@ -21,13 +21,6 @@ void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& ca
     dialog.setFixedSize(clientWidth, clientHeight);
 }
 
-void SetTealLook(QWidget& list) {
-    QPalette palette = list.palette();
-    palette.setColor(QPalette::Base, QColor(0, 128, 128));
-    palette.setColor(QPalette::Text, Qt::white);
-    list.setPalette(palette);
-}
-
 QTreeWidget* MakeServerListView(QWidget& parent) {
     auto* list = new QTreeWidget(&parent);
     list->setObjectName("ListView1");

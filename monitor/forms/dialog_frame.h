@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "monitor/forms/teal_list.h"
+
 class QDialog;
 class QTreeWidget;
 class QWidget;
@@ -17,9 +19,6 @@ struct DialogServer;
 
 void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
                       int clientWidth, int clientHeight);
-
-// Teal background, white text.
-void SetTealLook(QWidget& list);
 
 // The server list of the add and remove dialogs: name, address and port in three columns.
 QTreeWidget* MakeServerListView(QWidget& parent);

@@ -5,15 +5,11 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -29,6 +25,7 @@
 #include "monitor/forms/rem.h"
 #include "monitor/forms/right.h"
 #include "monitor/forms/scan.h"
+#include "monitor/forms/teal_list.h"
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/query/server_validity.h"
@@ -43,10 +40,6 @@ namespace monitor {
 
 namespace {
 
-const QColor kListBackground(0, 128, 128);
-const QColor kListText(Qt::white);
-const QColor kGridLine(96, 168, 168);
-const char* const kGridProperty = "gridLines";
 const char* const kMessageCaption = "Vantor";
 
 // Row texts until a server is first queried.
@@ -57,93 +50,6 @@ const char* const kPlaceholderPassword = "-----";
 
 QString Latin1(const QByteArray& text) {
     return QString::fromLatin1(text);
-}
-
-// Report-style list with the mouse events the window reacts to: the press after the row under
-// the pointer is selected, the left-button click, and the double click.
-class ReportList final : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-    std::function<void(Qt::MouseButton)> onMouseDown;
-    std::function<void()> onClick;
-    std::function<void()> onDoubleClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        QTreeWidget::mousePressEvent(event);
-        if (onMouseDown) {
-            onMouseDown(event->button());
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QTreeWidget::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onClick) {
-            onClick();
-        }
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        QTreeWidget::mouseDoubleClickEvent(event);
-        if (onDoubleClick) {
-            onDoubleClick();
-        }
-    }
-};
-
-// Draws the cell borders when the list's grid lines are on.
-class GridDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QWidget* view = option.widget;
-        if (view == nullptr || !view->property(kGridProperty).toBool()) {
-            return;
-        }
-        painter->save();
-        painter->setPen(kGridLine);
-        const QRect r = option.rect;
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->restore();
-    }
-};
-
-ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList& captions,
-                           const QList<int>& widthsPx) {
-    auto* list = new ReportList(parent);
-    list->setObjectName(name);
-    list->setColumnCount(int(captions.size()));
-    list->setHeaderLabels(captions);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSortingEnabled(false);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true);
-    list->setItemDelegate(new GridDelegate(list));
-    list->setProperty(kGridProperty, true);
-    list->header()->setSectionsClickable(false);
-    list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(false);
-    for (int column = 0; column < widthsPx.size(); ++column) {
-        list->header()->resizeSection(column, widthsPx[column]);
-    }
-    QPalette palette = list->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, kListBackground);
-        palette.setColor(group, QPalette::AlternateBase, kListBackground);
-        palette.setColor(group, QPalette::Text, kListText);
-    }
-    // The selection stays visible when the list loses the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    list->setPalette(palette);
-    return list;
 }
 
 // Caption and seven sub-items; the ninth column stays empty.
@@ -765,8 +671,7 @@ void TfrmMain::btnUserClick() {
 void TfrmMain::btnGridClick() {
     m_gridLines = !m_gridLines;
     for (QTreeWidget* list : {m_listView1, m_listView2}) {
-        list->setProperty(kGridProperty, m_gridLines);
-        list->viewport()->update();
+        SetGridLines(*list, m_gridLines);
     }
 }
 
