@@ -7,7 +7,6 @@
 #include <QStyle>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
 
 namespace monitor {
 
@@ -19,7 +18,7 @@ constexpr int kCloseButtonPx = 20;
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(TfrmMain& main) : QDialog(&main) {
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     SetUpDialogFrame(*this, "frmAbout", " About ", kWidthPx, kHeightPx);
 
     auto* version = new QLabel("Vantor - Version - 1.3 ", this);

@@ -5,12 +5,10 @@
 
 namespace monitor {
 
-class TfrmMain;
-
 class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAbout(TfrmMain& main);
+    explicit TfrmAbout(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

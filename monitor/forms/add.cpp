@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
-#include "monitor/join/server_list_file.h"
+#include "monitor/session/monitor_session.h"
+#include "monitor/settings/server_list.h"
 #include "platform/conversions.h"
 
 namespace monitor {
@@ -18,13 +18,10 @@ namespace {
 
 const QString kDefaultPort = QStringLiteral("7777");
 
-QString SettingsPath(TfrmMain& main) {
-    return main.MonitorFolder() + QStringLiteral("Vantor.ini");
-}
-
 }  // namespace
 
-TfrmAdd::TfrmAdd(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmAdd::TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWidget* parent)
+    : QDialog(parent), m_session(session), m_openFinder(std::move(openFinder)) {
     SetUpDialogFrame(*this, "frmAdd", " Add Server ", 366, 201);
 
     m_listView = MakeServerListView(*this);
@@ -63,7 +60,9 @@ TfrmAdd::TfrmAdd(TfrmMain& main) : QDialog(&main), m_main(main) {
     connect(m_add, &QPushButton::clicked, this, &TfrmAdd::btnAddClick);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(find, &QPushButton::clicked, this, [this] {
-        m_main.OpenFindServers();
+        if (m_openFinder) {
+            m_openFinder();
+        }
         ReadLists();
     });
 }
@@ -81,7 +80,7 @@ void TfrmAdd::showEvent(QShowEvent* event) {
 
 void TfrmAdd::ReadLists() {
     const std::optional<QList<DialogServer>> servers =
-        ReadDialogServers(platform::IniFile(SettingsPath(m_main)));
+        ReadDialogServers(platform::IniFile(m_session.Settings().SettingsPath()));
     if (!servers) {
         return;
     }
@@ -94,15 +93,15 @@ void TfrmAdd::ReadLists() {
 
 bool TfrmAdd::WriteList() {
     QString error;
-    switch (WriteDialogServers(SettingsPath(m_main), m_lines, false, &error)) {
+    switch (WriteDialogServers(m_session.Settings().SettingsPath(), m_lines, false, &error)) {
         case WriteListResult::NoServers:
-            ShowDialogMessage(m_main, "There are no Servers!");
+            ShowDialogMessage(m_session.Prompter(), "There are no Servers!");
             return false;
         case WriteListResult::TooMany:
-            ShowDialogMessage(m_main, "Sorry!\nMaximum Servers allowed is 20");
+            ShowDialogMessage(m_session.Prompter(), "Sorry!\nMaximum Servers allowed is 20");
             return false;
         case WriteListResult::Failed:
-            ShowWriteFailure(m_main, error);
+            ShowWriteFailure(m_session.Prompter(), error);
             return false;
         case WriteListResult::Written:
             break;
@@ -115,12 +114,12 @@ bool TfrmAdd::WriteList() {
 void TfrmAdd::btnAddClick() {
     const CheckedEntry entry = CheckServerEntry(m_address->text(), m_port->text());
     if (entry.check == EntryCheck::NotAnInteger) {
-        m_main.ShowConversionError(platform::NotAnIntegerMessage(m_port->text()));
+        m_session.ShowConversionError(platform::NotAnIntegerMessage(m_port->text()));
         return;
     }
     if (entry.check == EntryCheck::Incorrect) {
-        m_main.Prompter().Beep();
-        ShowDialogMessage(m_main, "Incorrect Entry!");
+        m_session.Prompter().Beep();
+        ShowDialogMessage(m_session.Prompter(), "Incorrect Entry!");
         m_address->setFocus();
         return;
     }
@@ -128,7 +127,7 @@ void TfrmAdd::btnAddClick() {
     const bool isWritten = WriteList();
     ReadLists();
     if (isWritten) {
-        m_main.AddServerRow("Unknown", "----", entry.address, entry.port);
+        m_session.AddServer("Unknown", "----", entry.address, entry.port);
     }
     m_address->clear();
     m_port->setText(kDefaultPort);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -12,12 +13,13 @@ class QTreeWidget;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmAdd : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAdd(TfrmMain& main);
+    // openFinder: the Find Servers window, opened from the dialog.
+    TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWidget* parent);
 
     void btnAddClick();
 
@@ -28,7 +30,8 @@ private:
     void ReadLists();
     bool WriteList();
 
-    TfrmMain& m_main;
+    MonitorSession& m_session;
+    std::function<void()> m_openFinder;
     QTreeWidget* m_listView = nullptr;  // ListView1
     QLineEdit* m_address = nullptr;     // Edit1
     QLineEdit* m_port = nullptr;        // Edit2

@@ -6,8 +6,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "monitor/forms/main.h"
-#include "monitor/join/server_list_file.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
@@ -50,12 +49,12 @@ void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers) {
     }
 }
 
-void ShowDialogMessage(TfrmMain& main, const QString& text) {
-    main.Prompter().Message(QStringLiteral("Vantor"), text);
+void ShowDialogMessage(platform::Prompter& prompter, const QString& text) {
+    prompter.Message(QStringLiteral("Vantor"), text);
 }
 
-void ShowWriteFailure(TfrmMain& main, const QString& reason) {
-    main.Prompter().Message(QStringLiteral("Vantor"), reason, platform::PromptIcon::Error);
+void ShowWriteFailure(platform::Prompter& prompter, const QString& reason) {
+    prompter.Message(QStringLiteral("Vantor"), reason, platform::PromptIcon::Error);
 }
 
 void LeaveNoControlFocused(QDialog& dialog) {

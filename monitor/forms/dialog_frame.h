@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "monitor/forms/teal_list.h"
+#include "platform/prompter.h"
 
 class QDialog;
 class QTreeWidget;
@@ -14,7 +15,6 @@ class QWidget;
 
 namespace monitor {
 
-class TfrmMain;
 struct DialogServer;
 
 void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
@@ -29,10 +29,10 @@ void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers);
 void LeaveNoControlFocused(QDialog& dialog);
 
 // The message box every dialog uses for plain reports.
-void ShowDialogMessage(TfrmMain& main, const QString& text);
+void ShowDialogMessage(platform::Prompter& prompter, const QString& text);
 
 // Tells the player that a settings file could not be written.
-void ShowWriteFailure(TfrmMain& main, const QString& reason);
+void ShowWriteFailure(platform::Prompter& prompter, const QString& reason);
 
 inline QString FromLatin1(const QByteArray& text) {
     return QString::fromLatin1(text);

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
 #include "monitor/join/add_found.h"
 #include "monitor/query/parallel_query.h"
+#include "monitor/session/monitor_session.h"
 #include "monitor/settings/master_setting.h"
 
 namespace monitor {
@@ -26,9 +26,10 @@ constexpr int kIndexRole = Qt::UserRole;
 
 }  // namespace
 
-TfrmFind::TfrmFind(TfrmMain& main, std::unique_ptr<ServerProber> prober, MasterLimits limits)
-    : QDialog(&main),
-      m_main(main),
+TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<ServerProber> prober,
+                   MasterLimits limits)
+    : QDialog(parent),
+      m_session(session),
       m_finder(std::make_unique<ServerFinder>(
           prober ? std::move(prober)
                  : MakeParallelProber(kDefaultParallelQueries, kScanQueryTimeoutMs),
@@ -126,7 +127,7 @@ void TfrmFind::showEvent(QShowEvent* event) {
 
 void TfrmFind::btnRefreshClick() {
     m_hasSearched = true;
-    const MasterSetting setting = LoadMasterSetting(m_main.MonitorFolder());
+    const MasterSetting setting = LoadMasterSetting(m_session.MonitorFolder());
     m_list->clear();
     m_masterLines->setText(setting.rejected.isEmpty()
                                ? QString()
@@ -213,25 +214,25 @@ void TfrmFind::btnAddClick() {
     if (chosen.isEmpty()) {
         return;
     }
-    platform::IniFile file(m_main.Settings().SettingsPath());
+    platform::IniFile file(m_session.Settings().SettingsPath());
     const AddFoundResult outcome = AddFoundServers(file, chosen);
     switch (outcome.result) {
         case WriteListResult::TooMany:
-            ShowDialogMessage(m_main, "Sorry!\nMaximum Servers allowed is 20");
+            ShowDialogMessage(m_session.Prompter(), "Sorry!\nMaximum Servers allowed is 20");
             return;
         case WriteListResult::Failed:
-            ShowWriteFailure(m_main, file.ErrorText());
+            ShowWriteFailure(m_session.Prompter(), file.ErrorText());
             return;
         case WriteListResult::NoServers:
         case WriteListResult::Written:
             break;
     }
     for (const DialogServer& server : outcome.added) {
-        m_main.AddServerRow(server.name, "----", server.address, server.port);
+        m_session.AddServer(server.name, "----", server.address, server.port);
     }
     if (outcome.notStorable > 0) {
-        m_main.Prompter().Beep();
-        ShowDialogMessage(m_main, "Incorrect Entry!");
+        m_session.Prompter().Beep();
+        ShowDialogMessage(m_session.Prompter(), "Incorrect Entry!");
     }
 }
 

@@ -18,14 +18,14 @@ class QTreeWidget;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmFind : public QDialog {
     Q_OBJECT
 public:
     // A null prober queries with the parallel engine at the scan's time-out.
-    explicit TfrmFind(TfrmMain& main, std::unique_ptr<ServerProber> prober = nullptr,
-                      MasterLimits limits = {});
+    explicit TfrmFind(MonitorSession& session, QWidget* parent,
+                      std::unique_ptr<ServerProber> prober = nullptr, MasterLimits limits = {});
     ~TfrmFind() override;
 
     void btnRefreshClick();  // a new search
@@ -44,7 +44,7 @@ private:
     void ShowMasterLines();
     void HeaderClicked(int column);
 
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     std::unique_ptr<ServerFinder> m_finder;
     bool m_hasSearched = false;
     QTimer m_renderTimer;  // answers arrive fast; the list is redrawn at most this often

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "monitor/forms/main.h"
 #include "monitor/query/server_info.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
@@ -47,11 +47,11 @@ void AddRow(QListWidget* list, const QString& text) {
 
 }  // namespace
 
-TfrmInfo::TfrmInfo(TfrmMain& main, std::unique_ptr<platform::Timer> timer)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      m_main(main),
+TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<platform::Timer> timer)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_session(session),
       m_timer1(timer ? std::move(timer) : platform::MakeQtTimer()) {
     setObjectName("frmInfo");
     setWindowTitle(" Server Information ");
@@ -126,7 +126,7 @@ void TfrmInfo::Timer1Timer() {
     }
     m_done = true;
     m_timer1->SetEnabled(false);
-    const QByteArray reply = m_main.Cycle().CapturedReply();
+    const QByteArray reply = m_session.Cycle().CapturedReply();
     for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
         AddRow(m_listBox2, QString::fromLatin1(row.value));
     }

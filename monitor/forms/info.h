@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 inline constexpr int kInfoTickMs = 200;
 // Ticks that only advance the bar; the one after them fills the values.
@@ -25,7 +25,8 @@ class TfrmInfo : public QDialog {
 
 public:
     // timer: null for a Qt timer.
-    explicit TfrmInfo(TfrmMain& main, std::unique_ptr<platform::Timer> timer = nullptr);
+    explicit TfrmInfo(MonitorSession& session, QWidget* parent,
+                      std::unique_ptr<platform::Timer> timer = nullptr);
     ~TfrmInfo() override;
 
     void InfoPrepare(const QByteArray& address, const QByteArray& ping);
@@ -43,7 +44,7 @@ public:
 private:
     void Timer1Timer();
 
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     std::unique_ptr<platform::Timer> m_timer1;
     QListWidget* m_listBox1 = nullptr;
     QListWidget* m_listBox2 = nullptr;

@@ -1,28 +1,20 @@
 #pragma once
-// Vantor's main window: the server list and the player list, the toolbar, the status line, the
-// tray icon and the window's share of the query cycle, the scan and the dialogs it opens.
+// Vantor's main window: a view of the monitor session. It builds the window, the toolbar, the
+// two lists, the status line and the tray icon, shows what the session tells it, and hands the
+// player's clicks to the session with the row they chose. The dialogs are made at first use.
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
 
-#include "monitor/query/query_cycle.h"
-#include "monitor/query/records.h"
-#include "monitor/settings/identity.h"
-#include "monitor/settings/monitor_settings.h"
-#include "platform/clock.h"
-#include "platform/prompter.h"
-#include "platform/udp_endpoint.h"
+#include "monitor/session/monitor_session.h"
 
 class QLabel;
 class QMenu;
-class QSplitter;
 class QSystemTrayIcon;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace monitor {
 
@@ -30,100 +22,59 @@ class TfrmAdd;
 class TfrmFind;
 class TfrmRem;
 class TfrmNick;
-class TfrmPass;
 class TfrmAbout;
 class TfrmRight;
 class TfrmScan;
 class TfrmInfo;
 class TfrmTeam;
 class TfrmUser;
+class TrayWindow;
 
 struct MonitorServices {
     QString monitorFolder;                            // ends in '/'
     platform::Prompter* prompter = nullptr;           // required
     std::unique_ptr<platform::UdpEndpoint> endpoint;  // null: platform::MakeUdpEndpoint()
-    std::unique_ptr<platform::Timer> timer1;          // null: platform::MakeQtTimer()
+    std::unique_ptr<platform::Timer> timer1;          // the shared timer; null: a Qt timer
     // Whether the desktop has a notification area; null: ask the platform.
     std::function<bool()> notificationArea;
 };
 
-class TfrmMain : public QMainWindow, public QueryOwner {
+class TfrmMain : public QMainWindow, private SessionObserver {
     Q_OBJECT
 
 public:
-    // Runs FormCreate. The dialogs (frmAdd, frmRem, frmNick, frmAbout, frmRight, frmScan,
-    // frmInfo, frmTeam, frmUser) are made at their first use; frmPass per opening.
+    // Builds the window and runs the session's start-up sequence.
     explicit TfrmMain(MonitorServices services, QWidget* parent = nullptr);
-    ~TfrmMain() override;  // FormDestroy
+    ~TfrmMain() override;
 
-    const QString& MonitorFolder() const { return m_folder; }
-    platform::Prompter& Prompter() { return *m_prompter; }
-    PlayerIdentity& Identity() { return m_identity; }
-    ServerTable& Table() { return m_table; }
-    QueryCycle& Cycle() { return *m_cycle; }
-    platform::Timer& Timer1() { return *m_timer1; }
-    MonitorSettings& Settings() { return m_settings; }
+    MonitorSession& Session() { return *m_session; }
 
     int SelectedIndex() const;  // selected row of ListView1, -1 for none
     int RowCount() const;       // rows of ListView1
     QString StatusText() const;
     bool GridLines() const { return m_gridLines; }
 
-    // The widgets, for the dialogs and for tests that click them.
+    // The widgets, for tests that click them.
     QTreeWidget* ListView1() const { return m_listView1; }
     QTreeWidget* ListView2() const { return m_listView2; }
     QToolButton* ToolButton(const QString& objectName) const;
-    QSystemTrayIcon* TrayIcon1() const { return m_trayIcon1; }
-    QMenu* PopupMenu1() const { return m_popupMenu1; }
-    // The dialogs are made at their first use (the start shows only the main window) and then
-    // kept for the program's life.
+    QSystemTrayIcon* TrayIcon1() const;
+    QMenu* PopupMenu1() const;
     TfrmScan* frmScan();
     TfrmInfo* frmInfo();
     TfrmRight* frmRight();
 
-    void RebuildCaption();
-    void FillRows();
-    void RebuildRows();
-    void ShowEntryRow(int index) override;
-    void ShowPlayers(int index) override;
-    void ScanNext() override;
-    void SetStatusText(const QString& text) override;
-    void ShowConversionError(const QString& message) override;
-
-    void AddServerRow(const QByteArray& name, const QByteArray& pingText, const QByteArray& address,
-                      const QByteArray& port);
-    void RemoveServerRow(int index);
-    void ShiftServer(int direction);  // -1 up, +1 down
-    void SetTeam(int index);
-    void SetGamePassword(const QByteArray& text);
-    void ApplyUserFileChoice(int choice);
-    void LoadNickname();
-    void LoadServerList();
-    void SaveServerList();
-
+    // Toolbar actions on the selected row.
     void btnScan1Click();
     void btnPingClick();
     void btnScanAllClick();
-    // Starts the full refresh of entry `position` of a scan (when it is valid); position + 1.
-    int ScanStep(int position);
-    void ShowServerInformation();
-    // The Find Servers window (btnFind and the add dialog); made at its first opening.
-    void OpenFindServers();
-
-    // With a notification area the window has no taskbar button, and minimising it (the tray
-    // button or the window manager's minimise) hides it there; without one it keeps its
-    // taskbar button and minimises as usual.
-    bool HasNotificationArea() const;
-    void MinimiseToTray();
-    void RestoreFromTray();
-    void Quit();  // btnQuit and the tray's "Close"
-
-    // Implemented in main_join.cpp.
     void btnJoinClick();
     void btnSpecClick();
-    void JoinSelected();
-    void JoinServer(const QByteArray& target);
-    void RestoreLogo();
+    void ShowServerInformation(int index);
+    void OpenFindServers();  // btnFind and the add dialog
+
+    TrayWindow& Tray() { return *m_tray; }
+    void Quit();  // btnQuit and the tray's "Close"
 
 Q_SIGNALS:
     // The window closed or the player quit: the program ends.
@@ -131,28 +82,26 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    template <typename Dialog>
-    Dialog& Form(std::unique_ptr<Dialog>& slot) {
+    template <typename Dialog, typename... Args>
+    Dialog& Form(std::unique_ptr<Dialog>& slot, Args&&... args) {
         if (!slot) {
-            slot = std::make_unique<Dialog>(*this);
+            slot = std::make_unique<Dialog>(std::forward<Args>(args)...);
         }
         return *slot;
     }
-    void FormCreate();
-    void FormDestroy();
     void BuildWindow();
-    QToolButton* AddToolButton(const QString& name, const QString& iconName, const QString& tip,
-                               void (TfrmMain::*handler)());
-    void AppendPlaceholderRow(const QByteArray& name, const QByteArray& pingText,
-                              const QByteArray& address, const QByteArray& port);
-    void Timer1Timer();
-    void RestoreCountdownTick();  // main_join.cpp; called by Timer1Timer while m_restorePending
-    void ListView1Click();
+    void BuildToolbar(QWidget* toolbar);
     void ListView1MouseDown(Qt::MouseButton button, bool onRow);
+
+    // SessionObserver
+    void RowChanged(int index) override;
+    void ListChanged(ListChange change, int index) override;
+    void PlayersChanged(int index) override;
+    void StatusChanged(const QString& text) override;
+    void CaptionChanged(const QString& caption) override;
+    void GameStarted() override;
 
     void btnAboutClick();
     void btnAddSvrClick();
@@ -162,33 +111,17 @@ private:
     void btnPassClick();
     void btnUserClick();
     void btnGridClick();
-    void btnTrayClick();
-    void btnQuitClick();
     void btnFindClick();
+    void btnTrayClick();
 
-    bool m_spectate = false;
-    bool m_restorePending = false;
-    int m_restoreCountdown = 0;
-
-    QString m_folder;
-    platform::Prompter* m_prompter;
-    std::unique_ptr<platform::UdpEndpoint> m_endpoint;
-    std::unique_ptr<platform::Timer> m_timer1;
-    std::function<bool()> m_notificationArea;
-    platform::SystemClock m_clock;
-    MonitorSettings m_settings;
-    ServerTable m_table;
-    PlayerIdentity m_identity;
-    std::unique_ptr<QueryCycle> m_cycle;
+    std::unique_ptr<MonitorSession> m_session;
+    TrayWindow* m_tray = nullptr;
     bool m_gridLines = true;
     bool m_destroyed = false;
 
     QTreeWidget* m_listView1 = nullptr;
     QTreeWidget* m_listView2 = nullptr;
-    QSplitter* m_splitter = nullptr;
     QLabel* m_statusLabel = nullptr;
-    QSystemTrayIcon* m_trayIcon1 = nullptr;
-    QMenu* m_popupMenu1 = nullptr;
 
     std::unique_ptr<TfrmAdd> m_frmAdd;
     std::unique_ptr<TfrmRem> m_frmRem;

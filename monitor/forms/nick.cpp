@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
 #include "monitor/join/nicknames.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-TfrmNick::TfrmNick(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmNick::TfrmNick(MonitorSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     SetUpDialogFrame(*this, "frmNick", "Nicknames", 154, 244);
 
     m_list = new QListWidget(this);
@@ -101,7 +101,7 @@ void TfrmNick::showEvent(QShowEvent* event) {
         return;
     }
     if (std::optional<QList<QByteArray>> names =
-            ReadNicknames(platform::IniFile(m_main.MonitorFolder() + "Vantor.ini"))) {
+            ReadNicknames(platform::IniFile(m_session.Settings().SettingsPath()))) {
         m_names = std::move(*names);
         ShowNames();
     }
@@ -124,8 +124,8 @@ void TfrmNick::ShowFirstName() {
 
 void TfrmNick::WriteList() {
     QString error;
-    if (!WriteNicknames(m_main.MonitorFolder() + "Vantor.ini", m_names, &error)) {
-        ShowWriteFailure(m_main, error);
+    if (!WriteNicknames(m_session.Settings().SettingsPath(), m_names, &error)) {
+        ShowWriteFailure(m_session.Prompter(), error);
     }
 }
 
@@ -139,7 +139,7 @@ void TfrmNick::btnAddClick() {
         return;
     }
     if (m_names.size() >= kNicknameCapacity) {
-        ShowDialogMessage(m_main, "Sorry! - Max Nicks = 10");
+        ShowDialogMessage(m_session.Prompter(), "Sorry! - Max Nicks = 10");
     } else {
         const QByteArray name = ReplaceCharacters(m_input->text().toLatin1());
         m_input->setText(FromLatin1(name));

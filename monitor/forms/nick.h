@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmNick : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmNick(TfrmMain& main);
+    explicit TfrmNick(MonitorSession& session, QWidget* parent);
 
     void btnAddClick();
     void btnRemoveClick();
@@ -33,7 +33,7 @@ private:
     int SelectedRow() const;
     void WriteList();
 
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     QList<QByteArray> m_names;
     QListWidget* m_list = nullptr;    // ListBox1
     QLabel* m_current = nullptr;      // lblNick

@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
 #include "monitor/join/nicknames.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
-TfrmPass::TfrmPass(TfrmMain& main, const QByteArray& currentPassword)
-    : QDialog(&main), m_main(main) {
+TfrmPass::TfrmPass(MonitorSession& session, QWidget* parent, const QByteArray& currentPassword)
+    : QDialog(parent), m_session(session) {
     SetUpDialogFrame(*this, "frmPass", "Game Password", 214, 73);
 
     m_password = new QLineEdit(FromLatin1(currentPassword), this);
@@ -62,7 +62,7 @@ void TfrmPass::btnUseClick() {
     }
     const QByteArray password = ReplaceCharacters(m_password->text().toLatin1());
     m_password->setText(FromLatin1(password));
-    m_main.SetGamePassword(password);
+    m_session.SetGamePassword(password);
     accept();
 }
 
@@ -73,7 +73,7 @@ void TfrmPass::btnDiscardClick() {
 }
 
 void TfrmPass::btnCloseClick() {
-    m_main.SetGamePassword(m_password->text().toLatin1());
+    m_session.SetGamePassword(m_password->text().toLatin1());
     accept();
 }
 

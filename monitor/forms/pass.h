@@ -10,12 +10,12 @@ class QPushButton;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmPass : public QDialog {
     Q_OBJECT
 public:
-    TfrmPass(TfrmMain& main, const QByteArray& currentPassword);
+    TfrmPass(MonitorSession& session, QWidget* parent, const QByteArray& currentPassword);
 
     void btnUseClick();
     void btnDiscardClick();
@@ -25,7 +25,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     QLineEdit* m_password = nullptr;   // Edit1
     QPushButton* m_use = nullptr;      // btnUse
     QPushButton* m_discard = nullptr;  // btnDiscard

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
-#include "monitor/join/server_list_file.h"
+#include "monitor/session/monitor_session.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
-TfrmRem::TfrmRem(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmRem::TfrmRem(MonitorSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     SetUpDialogFrame(*this, "frmRem", "Remove Server", 365, 178);
 
     m_listView = MakeServerListView(*this);
@@ -49,7 +49,7 @@ void TfrmRem::showEvent(QShowEvent* event) {
 
 void TfrmRem::ReadLists() {
     const std::optional<QList<DialogServer>> servers =
-        ReadDialogServers(platform::IniFile(m_main.MonitorFolder() + "Vantor.ini"));
+        ReadDialogServers(platform::IniFile(m_session.Settings().SettingsPath()));
     if (!servers) {
         return;
     }
@@ -73,20 +73,20 @@ void TfrmRem::btnRemoveClick() {
     m_lines.removeAt(index);
 
     QString error;
-    switch (WriteDialogServers(m_main.MonitorFolder() + "Vantor.ini", m_lines, true, &error)) {
+    switch (WriteDialogServers(m_session.Settings().SettingsPath(), m_lines, true, &error)) {
         case WriteListResult::NoServers:
-            ShowDialogMessage(m_main, "There are no Servers!");
+            ShowDialogMessage(m_session.Prompter(), "There are no Servers!");
             break;
         case WriteListResult::Failed:
             // The file still lists the server: show what it holds and leave the main list alone.
-            ShowWriteFailure(m_main, error);
+            ShowWriteFailure(m_session.Prompter(), error);
             ReadLists();
             return;
         case WriteListResult::TooMany:
         case WriteListResult::Written:
             break;
     }
-    m_main.RemoveServerRow(index);
+    m_session.RemoveServer(index);
 }
 
 }  // namespace monitor

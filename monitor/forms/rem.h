@@ -11,12 +11,12 @@ class QTreeWidget;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmRem : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRem(TfrmMain& main);
+    explicit TfrmRem(MonitorSession& session, QWidget* parent);
 
     void btnRemoveClick();
 
@@ -26,7 +26,7 @@ protected:
 private:
     void ReadLists();
 
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     QTreeWidget* m_listView = nullptr;  // ListView1
     QPushButton* m_remove = nullptr;    // btnRemove
     QPushButton* m_close = nullptr;     // btnClose

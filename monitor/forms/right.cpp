@@ -6,11 +6,13 @@
 #include <functional>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
-TfrmRight::TfrmRight(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmRight::TfrmRight(MonitorSession& session, std::function<void(int row)> showInformation,
+                     QWidget* parent)
+    : QDialog(parent), m_session(session), m_showInformation(std::move(showInformation)) {
     SetUpDialogFrame(*this, "frmRight", "Options", 131, 196);
 
     auto* layout = new QVBoxLayout(this);
@@ -31,13 +33,19 @@ TfrmRight::TfrmRight(TfrmMain& main) : QDialog(&main), m_main(main) {
             accept();
         });
     };
-    addButton("btnRefresh", "Refresh Server  ", [this] { m_main.btnScan1Click(); });
-    addButton("btnPing", "Ping Server       ", [this] { m_main.btnPingClick(); });
-    addButton("btnLaunch", "  Join Server      ", [this] { m_main.btnJoinClick(); });
-    addButton("btnSpecs", "Join as Spectator", [this] { m_main.btnSpecClick(); });
-    addButton("btnInfo", " Server Info        ", [this] { m_main.ShowServerInformation(); });
-    addButton("btnShiftUp", "  Shift up 1         ", [this] { m_main.ShiftServer(-1); });
-    addButton("btnShiftDn", "Shift down 1       ", [this] { m_main.ShiftServer(+1); });
+    addButton("btnRefresh", "Refresh Server  ", [this] { m_session.Refresh(m_serverIndex); });
+    addButton("btnPing", "Ping Server       ", [this] { m_session.Ping(m_serverIndex); });
+    addButton("btnLaunch", "  Join Server      ", [this] { m_session.Join(m_serverIndex, false); });
+    addButton("btnSpecs", "Join as Spectator", [this] { m_session.Join(m_serverIndex, true); });
+    addButton("btnInfo", " Server Info        ", [this] {
+        if (m_showInformation) {
+            m_showInformation(m_serverIndex);
+        }
+    });
+    addButton("btnShiftUp", "  Shift up 1         ",
+              [this] { m_session.ShiftServer(m_serverIndex, -1); });
+    addButton("btnShiftDn", "Shift down 1       ",
+              [this] { m_session.ShiftServer(m_serverIndex, +1); });
     addButton("btnClose", "&    Close           ", {});
 }
 

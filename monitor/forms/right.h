@@ -1,17 +1,20 @@
 #pragma once
-// frmRight: the options popup of a server row; each button runs one main-window action on the
-// selected server and closes the popup.
+// frmRight: the options popup of a server row; each button runs one action on the row the
+// popup was opened for and closes the popup.
 
 #include <QDialog>
+#include <functional>
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmRight : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRight(TfrmMain& main);
+    // showInformation: the information window of a row.
+    TfrmRight(MonitorSession& session, std::function<void(int row)> showInformation,
+              QWidget* parent);
 
     // The row the popup was opened for (the main list's selected row).
     void SetServerIndex(int index) { m_serverIndex = index; }
@@ -21,7 +24,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfrmMain& m_main;
+    MonitorSession& m_session;
+    std::function<void(int row)> m_showInformation;
     int m_serverIndex = -1;
 };
 

@@ -4,18 +4,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-
-#include "monitor/forms/main.h"
 
 namespace monitor {
 
-TfrmScan::TfrmScan(TfrmMain& main, std::unique_ptr<platform::Timer> timer)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      m_main(main),
-      m_timer1(timer ? std::move(timer) : platform::MakeQtTimer()) {
+TfrmScan::TfrmScan(ScanPacer& pacer, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_pacer(pacer) {
     setObjectName("frmScan");
     setWindowTitle("Scaning all Servers..........");
     setModal(true);
@@ -36,31 +32,21 @@ TfrmScan::TfrmScan(TfrmMain& main, std::unique_ptr<platform::Timer> timer)
     layout->addWidget(m_progressBar1, 0, Qt::AlignHCenter);
     layout->addWidget(m_btnClose, 0, Qt::AlignHCenter);
 
-    m_timer1->SetEnabled(false);
-    m_timer1->SetInterval(kScanStepMs);
-    m_timer1->SetHandler([this] { Timer1Timer(); });
+    m_pacer.onProgress = [this](int value, int maximum) {
+        m_progressBar1->setRange(0, maximum);
+        m_progressBar1->setValue(value);
+    };
+    m_pacer.onFinished = [this] { close(); };
 }
 
 TfrmScan::~TfrmScan() {
-    m_timer1->SetEnabled(false);
+    m_pacer.Stop();
+    m_pacer.onProgress = nullptr;
+    m_pacer.onFinished = nullptr;
 }
 
-void TfrmScan::ScanPrepare(int total) {
-    m_total = total;
-    m_next = 0;
-    m_started = 0;
-    m_step = 1;
+void TfrmScan::ScanPrepared() {
     m_activatePending = true;
-    m_inStep = false;
-    m_progressBar1->setValue(0);
-    m_progressBar1->setRange(0, std::max(total, 0));
-    ShowStep();
-    m_step = 2;
-}
-
-void TfrmScan::ShowStep() {
-    // The bar holds its last position when the step runs past the end of the range.
-    m_progressBar1->setValue(std::min(m_step, m_progressBar1->maximum()));
 }
 
 void TfrmScan::showEvent(QShowEvent* event) {
@@ -72,85 +58,15 @@ void TfrmScan::showEvent(QShowEvent* event) {
         return;
     }
     m_activatePending = false;
+    m_pacer.SetRunning(true);
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) {
-            FormActivate();
+            m_pacer.Activate();
+            if (QWidget* focused = focusWidget()) {
+                focused->clearFocus();
+            }
         }
     });
-}
-
-void TfrmScan::FormActivate() {
-    if (m_next >= m_total) {
-        m_main.RebuildRows();
-        close();
-        return;
-    }
-    RunStep();
-    m_timer1->SetInterval(kScanStepMs);
-    m_timer1->SetEnabled(isVisible());
-    if (QWidget* focused = focusWidget()) {
-        focused->clearFocus();
-    }
-}
-
-void TfrmScan::Finish() {
-    ShowStep();
-    m_main.RebuildRows();
-    close();
-}
-
-void TfrmScan::RunStep() {
-    // A step may show a message (a stored port that is not a number) and wait for the player:
-    // the scan timer rests meanwhile, so its ticks neither repeat the message for the same
-    // server nor stack further boxes on it. The next tick moves on.
-    const bool timerWasOn = m_timer1->IsEnabled();
-    m_timer1->SetEnabled(false);
-    m_inStep = true;
-    m_next = m_main.ScanStep(m_next);
-    m_inStep = false;
-    if (timerWasOn && isVisible()) {
-        m_timer1->SetEnabled(true);
-    }
-}
-
-void TfrmScan::Advance() {
-    if (m_inStep) {
-        return;  // a completion arriving while a step's message is up
-    }
-    RunStep();
-    const int reached = m_next;
-    if (reached > m_started) {
-        m_started = reached;
-        ShowStep();
-        ++m_step;
-    }
-}
-
-void TfrmScan::ScanNext() {
-    if (!isVisible()) {
-        return;
-    }
-    m_timer1->SetEnabled(false);
-    if (m_next >= m_total) {
-        Finish();
-        return;
-    }
-    Advance();
-    m_timer1->SetInterval(kScanStepMs);
-    m_timer1->SetEnabled(true);
-}
-
-void TfrmScan::Timer1Timer() {
-    if (!isVisible()) {
-        m_timer1->SetEnabled(false);
-        return;
-    }
-    if (m_next >= m_total) {
-        m_timer1->SetEnabled(false);
-        Finish();
-        return;
-    }
-    Advance();
 }
 
 void TfrmScan::btnCloseClick() {
@@ -158,8 +74,8 @@ void TfrmScan::btnCloseClick() {
 }
 
 void TfrmScan::done(int result) {
-    // Abort, the close box and the end of the scan all stop the scan timer.
-    m_timer1->SetEnabled(false);
+    // Abort, the close box and the end of the scan all stop the scan.
+    m_pacer.Stop();
     QDialog::done(result);
 }
 

@@ -103,4 +103,11 @@ void SetGridLines(QTreeWidget& list, bool on) {
     list.viewport()->update();
 }
 
+void SetItemTexts(QTreeWidgetItem& item, std::initializer_list<QByteArrayView> texts) {
+    int column = 0;
+    for (const QByteArrayView text : texts) {
+        item.setText(column++, QString::fromLatin1(text));
+    }
+}
+
 }  // namespace monitor

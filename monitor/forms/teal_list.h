@@ -2,6 +2,7 @@
 // The teal report lists of Vantor's windows: teal background, white text, whole-row selection
 // that stays visible without the focus, and grid lines that can be switched.
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
@@ -33,5 +34,8 @@ ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList&
                            const QList<int>& widthsPx);
 
 void SetGridLines(QTreeWidget& list, bool on);
+
+// Sets the columns of a row from the left to 8-bit texts.
+void SetItemTexts(QTreeWidgetItem& item, std::initializer_list<QByteArrayView> texts);
 
 }  // namespace monitor

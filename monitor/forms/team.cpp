@@ -11,7 +11,7 @@
 #include <array>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
@@ -69,7 +69,7 @@ QColor TeamRowColour(int row) {
     return row >= 0 && row < int(kTeamRows.size()) ? kTeamRows[size_t(row)].colour : QColor();
 }
 
-TfrmTeam::TfrmTeam(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmTeam::TfrmTeam(MonitorSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     SetUpDialogFrame(*this, "frmTeam", "Team Colors", 163, 98);
 
     m_list = new QListWidget(this);
@@ -129,7 +129,7 @@ void TfrmTeam::btnSelectClick() {
     if (selected.isEmpty()) {
         return;
     }
-    m_main.SetTeam(m_list->row(selected.first()));
+    m_session.SetTeam(m_list->row(selected.first()));
     accept();
 }
 

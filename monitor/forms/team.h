@@ -8,7 +8,7 @@ class QListWidget;
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 // The colour of a team row: black, red, blue, green, olive for rows 0 ... 4.
 QColor TeamRowColour(int row);
@@ -16,7 +16,7 @@ QColor TeamRowColour(int row);
 class TfrmTeam : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTeam(TfrmMain& main);
+    explicit TfrmTeam(MonitorSession& session, QWidget* parent);
 
     // The row selected when the dialog opens next (0 ... 4).
     void SetRowToSelect(int row);
@@ -28,7 +28,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfrmMain& m_main;
+    MonitorSession& m_session;
     QListWidget* m_list = nullptr;  // ListBox1
     int m_rowToSelect = 0;
 };

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/forms/main.h"
+#include "monitor/session/monitor_session.h"
 
 namespace monitor {
 
-TfrmUser::TfrmUser(TfrmMain& main) : QDialog(&main), m_main(main) {
+TfrmUser::TfrmUser(MonitorSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     SetUpDialogFrame(*this, "frmUser", "User Files", 147, 95);
 
     auto* standard = new QPushButton("   Standard UT ", this);
@@ -28,11 +28,11 @@ TfrmUser::TfrmUser(TfrmMain& main) : QDialog(&main), m_main(main) {
     layout->addWidget(mod);
 
     connect(standard, &QPushButton::clicked, this, [this] {
-        m_main.ApplyUserFileChoice(1);
+        m_session.ApplyUserFileChoice(1);
         accept();
     });
     connect(mod, &QPushButton::clicked, this, [this] {
-        m_main.ApplyUserFileChoice(2);
+        m_session.ApplyUserFileChoice(2);
         accept();
     });
 }

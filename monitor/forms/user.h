@@ -5,18 +5,18 @@
 
 namespace monitor {
 
-class TfrmMain;
+class MonitorSession;
 
 class TfrmUser : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUser(TfrmMain& main);
+    explicit TfrmUser(MonitorSession& session, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfrmMain& m_main;
+    MonitorSession& m_session;
 };
 
 }  // namespace monitor

@@ -5,8 +5,8 @@
 
 #include <QList>
 
-#include "monitor/join/server_list_file.h"
 #include "monitor/query/records.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "monitor/query/parallel_query.h"
-#include "monitor/query/server_validity.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 

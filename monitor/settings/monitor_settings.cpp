@@ -24,34 +24,6 @@ constexpr int kLastTeamNumber = 3;
 
 const QString kMessageCaption = u"Vantor"_s;
 
-QByteArray PositionKey(QByteArrayView prefix, int position) {
-    QByteArray key = prefix.toByteArray();
-    if (position < 10) {
-        key += '0';
-    }
-    key += QByteArray::number(position);
-    return key;
-}
-
-bool IsControl(char c) {
-    return static_cast<unsigned char>(c) < 32;
-}
-bool IsHigh(char c) {
-    return static_cast<unsigned char>(c) >= 128;
-}
-
-// Text up to its first control or 8-bit character, at most maxChars of it.
-QByteArray CutForLine(QByteArrayView text, qsizetype maxChars) {
-    QByteArray out;
-    for (qsizetype i = 0; i < text.size() && out.size() < maxChars; ++i) {
-        if (IsControl(text[i]) || IsHigh(text[i])) {
-            break;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 struct TeamPair {
     QByteArrayView number;
     QByteArrayView name;
@@ -64,51 +36,8 @@ constexpr TeamPair kTeams[] = {
 
 }  // namespace
 
-QByteArray ServerKey(int position) {
-    return PositionKey("Server", position);
-}
-
 QByteArray NickKey(int position) {
-    return PositionKey("Nick", position);
-}
-
-ServerLine ParseServerLine(QByteArrayView value) {
-    ServerLine line;
-    const qsizetype limit = std::min<qsizetype>(value.size(), kServerLineScanLimit);
-    for (qsizetype i = 0; i < limit; ++i) {
-        if (IsControl(value[i])) {
-            break;
-        }
-        if (value[i] != ':') {
-            if (line.address.size() < kEntryAddressWidth) {
-                line.address += value[i];
-            }
-            continue;
-        }
-        qsizetype at = i + 1;
-        while (at < limit && line.port.size() < kServerLinePortChars && !IsControl(value[at])) {
-            line.port += value[at++];
-        }
-        at = i + 1 + kServerLinePortChars + 1;  // the separator after the port is skipped unread
-        while (at < limit && line.name.size() < kLoadedNameChars && !IsControl(value[at])) {
-            line.name += value[at++];
-        }
-        break;
-    }
-    return line;
-}
-
-QByteArray MakeServerLine(const ServerEntry& entry) {
-    QByteArray line = CutForLine(entry.address, kEntryAddressWidth);
-    line += ':';
-    const QByteArray port = CutForLine(entry.port, kServerLinePortChars);
-    line += port;
-    if (port.size() < kServerLinePortChars) {
-        return line;
-    }
-    line += ' ';
-    line += CutForLine(entry.name, kSavedNameChars);
-    return line;
+    return NumberedKey("Nick", position);
 }
 
 void SetTeamPair(PlayerIdentity& identity, int index) {
@@ -128,42 +57,6 @@ int TeamRowOf(QByteArrayView teamNumber) {
         }
     }
     return -1;
-}
-
-QString StoredPortMessage(const QString& monitorFolder, int position, QByteArrayView port) {
-    return platform::NotAnIntegerMessage(
-        QString::fromLatin1(port),
-        platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName)),
-        ServerKey(position + 1));
-}
-
-bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
-    const QString path = platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName));
-    if (!platform::FileExists(path)) {
-        return false;
-    }
-    // The player slots are a table of their own: reloading the list clears the entries' texts
-    // but leaves each position's players where they are.
-    for (ServerEntry& entry : table.entries) {
-        PlayerSlots slots = std::move(entry.slots);
-        entry = ServerEntry{};
-        entry.slots = std::move(slots);
-    }
-    table.count = 0;
-    const platform::IniFile ini(path);
-    for (int position = 1; position <= kServerCapacity; ++position) {
-        const QByteArray value = ini.ReadString(kServersSection, ServerKey(position));
-        if (value.isEmpty()) {
-            break;
-        }
-        ServerLine line = ParseServerLine(value);
-        ServerEntry& entry = table.entries[position - 1];
-        entry.address = std::move(line.address);
-        entry.port = std::move(line.port);
-        entry.name = std::move(line.name);
-        ++table.count;
-    }
-    return true;
 }
 
 MonitorSettings::MonitorSettings(QString monitorFolder, platform::Prompter& prompter)

@@ -8,56 +8,26 @@
 
 #include "monitor/query/records.h"
 #include "monitor/settings/identity.h"
+#include "monitor/settings/server_list.h"
 #include "platform/game_build.h"
 #include "platform/prompter.h"
 
 namespace monitor {
 
-inline constexpr QByteArrayView kSettingsFileName = "Vantor.ini";
 inline constexpr QByteArrayView kProfileFileName = "Halcyra.1st";
-inline constexpr QByteArrayView kServersSection = "Halcyra.Servers";
 inline constexpr QByteArrayView kNicksSection = "Halcyra.Nicks";
 inline constexpr QByteArrayView kUserSection = "Halcyra.User";
 inline constexpr QByteArrayView kUserKey = "User";
 inline constexpr QByteArrayView kProfileSection = "Halcyra.KestravaBeta52";
 inline constexpr int kNicknameCapacity = 10;
-// Readers of a server line look at no more than this many characters.
-inline constexpr int kServerLineScanLimit = 99;
-inline constexpr int kServerLinePortChars = 4;
-inline constexpr int kLoadedNameChars = 48;
-inline constexpr int kSavedNameChars = 49;
-
-// "Server01" ... "Server09", "Server10" ... "Server20".
-QByteArray ServerKey(int position);
-
-// The message for a stored server whose port is not a number: the conversion message with a
-// line naming Vantor.ini and the key that holds it (position counts rows from 0).
-QString StoredPortMessage(const QString& monitorFolder, int position, QByteArrayView port);
 // "Nick01" ... "Nick09", "Nick10".
 QByteArray NickKey(int position);
-
-struct ServerLine {
-    QByteArray address;  // at most kEntryAddressWidth characters
-    QByteArray port;
-    QByteArray name;
-};
-
-// One "Halcyra.Servers" value as the list reader takes it apart. An address longer than the
-// table's field is kept to its first kEntryAddressWidth characters.
-ServerLine ParseServerLine(QByteArrayView value);
-// The value written for one entry: address ":" port (4) " " name; without a full port the line
-// ends after the port.
-QByteArray MakeServerLine(const ServerEntry& entry);
 
 // The team list index -> ("255", "No Team"), ("0", "Red Team") ... ("3", "Gold Team");
 // any other index clears both.
 void SetTeamPair(PlayerIdentity& identity, int index);
 // The team list row of a team number: 0 for "255", number + 1 for "0".."3", -1 otherwise.
 int TeamRowOf(QByteArrayView teamNumber);
-
-// Fills the table from Vantor.ini (the player slots stay as they are). False when the file is
-// missing (the table is untouched).
-bool LoadServerList(const QString& monitorFolder, ServerTable& table);
 
 // The settings operations on one monitor folder. Failures that the player must hear of (a
 // number that is not a whole number, a file that could not be written) go to the prompter.

@@ -269,7 +269,7 @@ private Q_SLOTS:
         monitor::TfrmMain& main = fixture.Start();
         const int rowsBefore = main.RowCount();
 
-        monitor::TfrmFind find(main);
+        monitor::TfrmFind find(main.Session(), &main);
         find.show();
         auto* progress = find.findChild<QLabel*>("lblProgress");
         QTRY_COMPARE_WITH_TIMEOUT(progress->text(), u"3 of 3 servers answered"_s, 20000);

@@ -140,7 +140,7 @@ void TestIdentity::selectingNicknameReordersAndCaptionFollows() {
 
     QCOMPARE(StoredNicks(monitor), Padded({"C", "B", "D", "A"}));
     QCOMPARE(label, "C");
-    QCOMPARE(monitor.main->Identity().nickname, "C");
+    QCOMPARE(monitor.main->Session().Identity().nickname, "C");
     QVERIFY(monitor.main->windowTitle().startsWith("Vantor - C"));
 }
 
@@ -148,7 +148,7 @@ void TestIdentity::addingNicknamesUpToTen() {
     MonitorOnFolder monitor({});
     const QList<QByteArray> nine{"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
     WriteNicks(monitor, nine);
-    TfrmNick nick(*monitor.main);
+    TfrmNick nick(monitor.main->Session(), monitor.main.get());
     nick.show();
     auto* input = Find<QLineEdit>(nick, "Edit1");
 
@@ -170,16 +170,16 @@ void TestIdentity::addingNicknamesUpToTen() {
 void TestIdentity::removingOnlyNicknameKeepsLabel() {
     MonitorOnFolder monitor({});
     WriteNicks(monitor, {"Solo"});
-    TfrmNick nick(*monitor.main);
+    TfrmNick nick(monitor.main->Session(), monitor.main.get());
     nick.show();
     SelectRow(Find<QListWidget>(nick, "ListBox1"), 0);
 
     ClickButton(nick, "btnRemove");
-    monitor.main->LoadNickname();
+    monitor.main->Session().LoadNickname();
 
     QCOMPARE(StoredNicks(monitor), Padded({}));
     QCOMPARE(Find<QLabel>(nick, "lblNick")->text(), "Solo");
-    QCOMPARE(monitor.main->Identity().nickname, "");
+    QCOMPARE(monitor.main->Session().Identity().nickname, "");
 }
 
 void TestIdentity::passwordDialog_data() {
@@ -211,8 +211,8 @@ void TestIdentity::passwordDialog() {
     QFETCH(bool, stillOpen);
 
     MonitorOnFolder monitor({});
-    monitor.main->SetGamePassword(current);
-    TfrmPass pass(*monitor.main, current);
+    monitor.main->Session().SetGamePassword(current);
+    TfrmPass pass(monitor.main->Session(), monitor.main.get(), current);
     pass.show();
     auto* field = Find<QLineEdit>(pass, "Edit1");
     QCOMPARE(field->displayText(), QString(current.size(), u'*'));
@@ -227,15 +227,15 @@ void TestIdentity::passwordDialog() {
         }
     }
 
-    QCOMPARE(monitor.main->Identity().gamePassword, password);
-    QCOMPARE(monitor.main->Identity().passwordInUse, !password.isEmpty());
+    QCOMPARE(monitor.main->Session().Identity().gamePassword, password);
+    QCOMPARE(monitor.main->Session().Identity().passwordInUse, !password.isEmpty());
     QCOMPARE(pass.isVisible(), stillOpen);
     QVERIFY(password.isEmpty() || !monitor.main->windowTitle().contains(password));
 }
 
 void TestIdentity::teamDialogSelectsAndDrawsColours() {
     MonitorOnFolder monitor({});
-    TfrmTeam team(*monitor.main);
+    TfrmTeam team(monitor.main->Session(), monitor.main.get());
     team.SetRowToSelect(3);
     team.show();
     auto* list = Find<QListWidget>(team, "ListBox1");
@@ -254,8 +254,8 @@ void TestIdentity::teamDialogSelectsAndDrawsColours() {
     QVERIFY(team.isVisible());
     SelectRow(list, 2);
     ClickButton(team, "btnSelect");
-    QCOMPARE(monitor.main->Identity().teamNumber, "1");
-    QCOMPARE(monitor.main->Identity().teamName, "Blue Team");
+    QCOMPARE(monitor.main->Session().Identity().teamNumber, "1");
+    QCOMPARE(monitor.main->Session().Identity().teamName, "Blue Team");
     QVERIFY(!team.isVisible());
 }
 
@@ -282,12 +282,12 @@ void TestIdentity::userFileDialog() {
     if (hasUserIni) {
         monitor.folder.Write("User.ini", "[Engine.Input]\r\n");
     }
-    TfrmUser user(*monitor.main);
+    TfrmUser user(monitor.main->Session(), monitor.main.get());
     user.show();
     ClickButton(user, button.constData());
 
-    QCOMPARE(monitor.main->Identity().userFileChoice, choice);
-    QCOMPARE(monitor.main->Identity().userFileName, name);
+    QCOMPARE(monitor.main->Session().Identity().userFileChoice, choice);
+    QCOMPARE(monitor.main->Session().Identity().userFileName, name);
     QCOMPARE(monitor.folder.Exists("KVUser.ini"), choice == 2);
     QVERIFY(!user.isVisible());
 }

@@ -39,7 +39,7 @@ QStringList InformationOf(monitor::TfrmMain& w, int row) {
         poll->start(20);
     });
     ModalGuard guard(15000);
-    w.ShowServerInformation();
+    w.ShowServerInformation(w.SelectedIndex());
     return values;
 }
 
@@ -67,7 +67,7 @@ void TestInfo::answeringServerFillsAllRows() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Table().entries[0].ping = "9999";
+    w.Session().Table().entries[0].ping = "9999";
 
     const QStringList values = InformationOf(w, 0);
     QCOMPARE(values.size(), 20);
@@ -88,7 +88,7 @@ void TestInfo::answeringServerFillsAllRows() {
     QVERIFY(!w.frmInfo()->ProgressBar1()->isVisible());
     // The row itself is not rewritten by an information query.
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Unknown"));
-    QVERIFY(!w.Cycle().State().infoCapture);
+    QVERIFY(!w.Session().Cycle().State().infoCapture);
 }
 
 void TestInfo::silentServerNeverShowsEarlierValues() {
@@ -129,7 +129,7 @@ void TestInfo::closingEarlyLeavesTheValuesEmpty() {
     testsupport::ClickRow(w.ListView1(), 0);
     testsupport::WhenModal([](QWidget* modal) { modal->close(); });
     ModalGuard guard(15000);
-    w.ShowServerInformation();
+    w.ShowServerInformation(w.SelectedIndex());
     QVERIFY(!guard.Fired());
     QVERIFY(!w.frmInfo()->IsDone());
     QVERIFY(!w.frmInfo()->Timer1().IsEnabled());
@@ -141,17 +141,17 @@ void TestInfo::invalidRowOpensNothing() {
     QVERIFY(fx.folder.Write("Vantor.ini",
                             ServerSection({"10.0.0:7777 TwoDots", "10.0.0.1:77x7 BadPort"})));
     monitor::TfrmMain& w = fx.Start();
-    w.ShowServerInformation();  // nothing selected
+    w.ShowServerInformation(w.SelectedIndex());  // nothing selected
     testsupport::ClickRow(w.ListView1(), 0);
-    w.ShowServerInformation();
+    w.ShowServerInformation(w.SelectedIndex());
     QVERIFY(fx.prompter.shown.isEmpty());
     testsupport::ClickRow(w.ListView1(), 1);
-    w.ShowServerInformation();  // the port conversion fails with its message
+    w.ShowServerInformation(w.SelectedIndex());  // the port conversion fails with its message
     QCOMPARE(fx.prompter.Texts(),
              QStringList({"'77x7' is not a valid integer value\n(the value of Server02 in " +
                           fx.folder.Path("Vantor.ini") + ")"}));
     QVERIFY(!w.frmInfo()->isVisible());
-    QVERIFY(!w.Timer1().IsEnabled());
+    QVERIFY(!w.Session().SharedTimer().IsEnabled());
 }
 
 QTEST_MAIN(TestInfo)

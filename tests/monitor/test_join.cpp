@@ -166,11 +166,11 @@ void TestJoin::joinStartsGameWithArguments() {
     QFETCH(QStringList, arguments);
 
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Table().entries[0].gameType = gameType;
-    monitor.main->Identity().nickname = nickname;
-    monitor.main->Identity().skinOptions = skinOptions;
-    monitor.main->SetTeam(team);
-    monitor.main->SetGamePassword(password);
+    monitor.main->Session().Table().entries[0].gameType = gameType;
+    monitor.main->Session().Identity().nickname = nickname;
+    monitor.main->Session().Identity().skinOptions = skinOptions;
+    monitor.main->Session().SetTeam(team);
+    monitor.main->Session().SetGamePassword(password);
     monitor.Select(0);
 
     if (spectate) {
@@ -206,7 +206,7 @@ void TestJoin::storedLineThatIsNoAddressStartsNothing() {
     QFETCH(QByteArray, line);
     QFETCH(QString, shown);
     MonitorOnFolder monitor({"10.0.0.1:7777 Fine", line});
-    monitor.main->Table().entries[1].gameType = "ZRDM";
+    monitor.main->Session().Table().entries[1].gameType = "ZRDM";
     monitor.Select(1);
 
     monitor.main->btnJoinClick();
@@ -224,10 +224,10 @@ void TestJoin::storedLineThatIsNoAddressStartsNothing() {
 
 void TestJoin::userFileTwoMakesKVUserFromUserIni() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->ApplyUserFileChoice(1);
-    monitor.main->Identity().userFileChoice = 2;  // chosen while KVUser.ini still existed
+    monitor.main->Session().ApplyUserFileChoice(1);
+    monitor.main->Session().Identity().userFileChoice = 2;  // chosen while KVUser.ini still existed
     monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
-    monitor.main->Identity().nickname = "Zed";
+    monitor.main->Session().Identity().nickname = "Zed";
     monitor.Select(0);
 
     monitor.main->btnJoinClick();
@@ -240,10 +240,10 @@ void TestJoin::userFileTwoMakesKVUserFromUserIni() {
 
 void TestJoin::nativeGameJoinsFromItsFolderWithAbsoluteFiles() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"}, true, "../System64/ut-bin-amd64");
-    monitor.main->Table().entries[0].gameType = "ZRDM";
-    monitor.main->Identity().nickname = "Zed";
-    monitor.main->Identity().userFileChoice = 2;
-    monitor.main->Identity().userFileName = "KVUser";
+    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
+    monitor.main->Session().Identity().nickname = "Zed";
+    monitor.main->Session().Identity().userFileChoice = 2;
+    monitor.main->Session().Identity().userFileName = "KVUser";
     monitor.folder.Write("KVUser.ini", "[Engine.Input]\r\n");
     monitor.Select(0);
 
@@ -269,7 +269,7 @@ void TestJoin::kvUserCopyReadsThePreferenceFolder() {
             folder.Write("../prefs/User.ini", preferenceUser);
             folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=stock\r\n");
         });
-    monitor.main->ApplyUserFileChoice(2);
+    monitor.main->Session().ApplyUserFileChoice(2);
 
     QCOMPARE(monitor.folder.Read("KVUser.ini"), preferenceUser);
     QVERIFY(!monitor.folder.Exists("../prefs/KVUser.ini"));
@@ -277,7 +277,7 @@ void TestJoin::kvUserCopyReadsThePreferenceFolder() {
 
 void TestJoin::cancelStartsAndSwapsNothing() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
     monitor.prompter.confirmAnswers = {false};
     monitor.Select(0);
 
@@ -339,8 +339,8 @@ void TestJoin::otherStartFailureIsToldAndWindowStays() {
 
 void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown", "10.0.0.2:7777 Unknown"});
-    monitor.main->Table().entries[0].gameType = "ZRDM";
-    monitor.main->Table().entries[1].gameType = "ZRCTF";
+    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
+    monitor.main->Session().Table().entries[1].gameType = "ZRCTF";
 
     monitor.Select(0);
     monitor.main->btnJoinClick();
@@ -367,7 +367,7 @@ void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
 
 void TestJoin::queryDuringCountdownStretchesIt() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
     monitor.Select(0);
     monitor.main->btnJoinClick();
     monitor.timer->Fire();
@@ -387,7 +387,7 @@ void TestJoin::queryDuringCountdownStretchesIt() {
 
 void TestJoin::windowDestructionRestoresPicture() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Table().entries[0].gameType = "ZRDM";
+    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
     monitor.Select(0);
     monitor.main->btnJoinClick();
     QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);

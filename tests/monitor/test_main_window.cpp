@@ -274,12 +274,12 @@ void TestMainWindow::passwordNeverShown() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", "[Halcyra.Nicks]\r\nNick01=Zed\r\n"));
     monitor::TfrmMain& w = fx.Start();
-    w.SetGamePassword("secret");
+    w.Session().SetGamePassword("secret");
     QCOMPARE(w.windowTitle(), QString("Vantor - Zed - ******** - User"));
-    QVERIFY(w.Identity().passwordInUse);
-    w.SetGamePassword({});
+    QVERIFY(w.Session().Identity().passwordInUse);
+    w.Session().SetGamePassword({});
     QCOMPARE(w.windowTitle(), QString("Vantor - Zed - User"));
-    QVERIFY(!w.Identity().passwordInUse);
+    QVERIFY(!w.Session().Identity().passwordInUse);
 }
 
 void TestMainWindow::startUpFiles_data() {
@@ -320,7 +320,7 @@ void TestMainWindow::conversionFailureSkipsRemainingSteps() {
                                                "NumSkin in " +
                                                fx.folder.Path("Halcyra.1st") + ")"}));
     // Team, user file choice and caption were never reached.
-    QVERIFY(w.Identity().teamNumber.isEmpty());
+    QVERIFY(w.Session().Identity().teamNumber.isEmpty());
     QVERIFY(!fx.folder.Exists("Vantor.ini"));
     QCOMPARE(w.windowTitle(), QString("Vantor"));
 }
@@ -329,7 +329,7 @@ void TestMainWindow::selectingRowsShowsCachedPlayers() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B"})));
     monitor::TfrmMain& w = fx.Start();
-    monitor::PlayerSlots& slots = w.Table().entries[0].slots;
+    monitor::PlayerSlots& slots = w.Session().Table().entries[0].slots;
     slots[0] = {"Rook", "12", "48", "Red", "Male Commando"};
     slots[2] = {"Ann", "3", "60", "Blue", "Female Soldier"};
 
@@ -395,19 +395,19 @@ void TestMainWindow::removeAndShiftKeepPlayersWithTheirServers() {
     QVERIFY(fx.folder.Write(
         "Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Table().entries[2].slots[0].name = "PlayerOfC";
+    w.Session().Table().entries[2].slots[0].name = "PlayerOfC";
 
     // The remove dialog writes the file, then the window follows.
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.3:7777 C"})));
-    w.RemoveServerRow(1);
-    w.RemoveServerRow(5);  // beyond the rows: nothing
+    w.Session().RemoveServer(1);
+    w.Session().RemoveServer(5);  // beyond the rows: nothing
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"A", "C"}));
-    QCOMPARE(w.Table().count, 2);
+    QCOMPARE(w.Session().Table().count, 2);
     testsupport::ClickRow(w.ListView1(), 1);
     QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"PlayerOfC"}));
 
     // Shift up: the file and the rows follow, the players move with their server.
-    w.ShiftServer(-1);
+    w.Session().ShiftServer(w.SelectedIndex(), -1);
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"C", "A"}));
     QCOMPARE(w.SelectedIndex(), -1);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
@@ -416,11 +416,11 @@ void TestMainWindow::removeAndShiftKeepPlayersWithTheirServers() {
     testsupport::ClickRow(w.ListView1(), 0);
     QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"PlayerOfC"}));
     const QByteArray before = fx.folder.Read("Vantor.ini");
-    w.ShiftServer(-1);  // first row up: nothing
+    w.Session().ShiftServer(w.SelectedIndex(), -1);  // first row up: nothing
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"C", "A"}));
     QCOMPARE(fx.folder.Read("Vantor.ini"), before);
 
-    w.AddServerRow("Unknown", "----", "10.0.0.9", "7777");
+    w.Session().AddServer("Unknown", "----", "10.0.0.9", "7777");
     QCOMPARE(RowTexts(w.ListView1(), 2), kPlaceholderRow("Unknown", "10.0.0.9", "7777"));
 }
 
@@ -437,7 +437,7 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Table().entries[0].slots[0].name = "Stale";
+    w.Session().Table().entries[0].slots[0].name = "Stale";
     testsupport::ClickRow(w.ListView1(), 0);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 1);
 
@@ -450,7 +450,7 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     QVERIFY(w.ListView1()->topLevelItem(0)->text(1) != "----");
 
     // A ping leaves the player list alone and rewrites the row's ping with the measured one.
-    w.Table().entries[0].ping = "x";
+    w.Session().Table().entries[0].ping = "x";
     w.ListView1()->topLevelItem(0)->setText(1, "x");
     testsupport::ClickRow(w.ListView1(), 0);
     QTest::mouseClick(w.ToolButton("btnPing"), Qt::LeftButton);
@@ -460,7 +460,7 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     QVERIFY2(isNumber && ping >= 0 && ping < 9999,
              qPrintable(w.ListView1()->topLevelItem(0)->text(1)));
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(1),
-             QString::fromLatin1(w.Table().entries[0].ping));
+             QString::fromLatin1(w.Session().Table().entries[0].ping));
     QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"Rook"}));
 }
 
@@ -471,7 +471,7 @@ void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {
         QVERIFY(fx.folder.Write("Vantor.ini", stored));
         monitor::TfrmMain& w = fx.Start();
         QSignalSpy quit(&w, &monitor::TfrmMain::QuitRequested);
-        w.Table().entries[0].name = "Learnt Name";
+        w.Session().Table().entries[0].name = "Learnt Name";
         if (throughTray) {
             QAction* close = w.PopupMenu1()->actions().at(1);
             QCOMPARE(close->text(), QString("Close"));
@@ -483,7 +483,7 @@ void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {
             QCOMPARE(fx.folder.Read("Vantor.ini"), stored);
         }
         QCOMPARE(quit.count(), 1);
-        QVERIFY(!w.Timer1().IsEnabled());
+        QVERIFY(!w.Session().SharedTimer().IsEnabled());
     }
 }
 

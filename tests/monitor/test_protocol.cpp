@@ -5,7 +5,7 @@
 
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_info.h"
-#include "monitor/query/server_validity.h"
+#include "monitor/settings/server_list.h"
 
 using namespace monitor;
 

@@ -87,7 +87,7 @@ void TestScan::scanOfAnsweringServersRunsToTheEnd() {
     }
     QCOMPARE(w.SelectedIndex(), -1);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
-    QVERIFY(!w.Cycle().State().scanMode);
+    QVERIFY(!w.Session().Cycle().State().scanMode);
     QVERIFY(!w.frmScan()->Timer1().IsEnabled());
     // The players were stored all the same: selecting a row shows them.
     testsupport::ClickRow(w.ListView1(), 1);
@@ -128,7 +128,7 @@ void TestScan::invalidAddressIsSkipped() {
     testsupport::ClickRow(w.ListView1(), 0);
     QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
     QCOMPARE(w.StatusText(), QString());
-    QVERIFY(!w.Timer1().IsEnabled());
+    QVERIFY(!w.Session().SharedTimer().IsEnabled());
     QVERIFY(fx.prompter.shown.isEmpty());
 
     // The scan skips it and moves on with its timer.
@@ -182,8 +182,8 @@ void TestScan::abortKeepsOldRows() {
     QVERIFY(!guard.Fired());
     QCOMPARE(ColumnTexts(w.ListView1(), 0), rowsBefore);
     QCOMPARE(ColumnTexts(w.ListView1(), 1), QStringList(5, "----"));
-    QCOMPARE(w.Table().entries[0].name, QByteArray("S0"));  // the entry did learn
-    QVERIFY(!w.Cycle().State().scanMode);
+    QCOMPARE(w.Session().Table().entries[0].name, QByteArray("S0"));  // the entry did learn
+    QVERIFY(!w.Session().Cycle().State().scanMode);
     QVERIFY(!scan->Timer1().IsEnabled());
 
     // Nothing is asked after the scan window has gone. The simulator shares this event loop, so
@@ -206,7 +206,7 @@ void TestScan::emptyListDoesNothing() {
     monitor::TfrmMain& w = fx.Start();
     QTest::mouseClick(w.ToolButton("btnScanAll"), Qt::LeftButton);
     QVERIFY(!w.frmScan()->isVisible());
-    QVERIFY(!w.Cycle().State().scanMode);
+    QVERIFY(!w.Session().Cycle().State().scanMode);
 }
 
 void TestScan::showingAgainMidScanGoesOnWhereItWas() {
@@ -239,7 +239,7 @@ void TestScan::showingAgainMidScanGoesOnWhereItWas() {
             QApplication::sendEvent(scan, &shownAgain);
             QTest::qWait(50);
             nextAfter = scan->Next();
-            currentAfter = w.Cycle().State().currentIndex;
+            currentAfter = w.Session().Cycle().State().currentIndex;
         });
         poll->start(5);
     });

@@ -9,7 +9,7 @@
 #include "monitor/forms/rem.h"
 #include "monitor/forms/right.h"
 #include "monitor/join/nicknames.h"
-#include "monitor/join/server_list_file.h"
+#include "monitor/settings/server_list.h"
 #include "platform/ini_file.h"
 #include "tests/monitor/test_join_fixture.h"
 
@@ -170,7 +170,7 @@ void TestServerListDialogs::checkServerEntry() {
 
 void TestServerListDialogs::addStoresServerAndAppendsRow() {
     MonitorOnFolder monitor({});
-    TfrmAdd add(*monitor.main);
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
     add.show();
     QCOMPARE(Find<QLineEdit>(add, "Edit2")->text(), "7777");
 
@@ -180,7 +180,7 @@ void TestServerListDialogs::addStoresServerAndAppendsRow() {
     QCOMPARE(StoredServers(monitor), Padded({"10.0.0.1:7777 Unknown"}));
     QCOMPARE(monitor.main->RowCount(), 1);
     QCOMPARE(monitor.RowTexts(0), kUnqueriedRow);
-    QCOMPARE(monitor.main->Table().count, 1);
+    QCOMPARE(monitor.main->Session().Table().count, 1);
     auto* list = Find<QTreeWidget>(add, "ListView1");
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), "Unknown");
@@ -216,7 +216,7 @@ void TestServerListDialogs::refusedEntryKeepsFields() {
     QFETCH(int, beeps);
 
     MonitorOnFolder monitor({"10.0.0.9:7777 Old"});
-    TfrmAdd add(*monitor.main);
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
     add.show();
     TypeEntry(add, address, port);
     ClickButton(add, "btnAdd");
@@ -235,7 +235,7 @@ void TestServerListDialogs::twentyFirstServerIsRefused() {
         twenty.append("10.0.0." + QByteArray::number(i) + ":7777 Server " + QByteArray::number(i));
     }
     MonitorOnFolder monitor(twenty);
-    TfrmAdd add(*monitor.main);
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
     add.show();
     TypeEntry(add, "10.0.0.21", "7777");
     ClickButton(add, "btnAdd");
@@ -250,8 +250,8 @@ void TestServerListDialogs::twentyFirstServerIsRefused() {
 
 void TestServerListDialogs::removeMiddleOfThree() {
     MonitorOnFolder monitor({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"});
-    monitor.main->Table().entries[2].slots[0].name = "Carl";
-    TfrmRem rem(*monitor.main);
+    monitor.main->Session().Table().entries[2].slots[0].name = "Carl";
+    TfrmRem rem(monitor.main->Session(), monitor.main.get());
     rem.show();
     auto* list = Find<QTreeWidget>(rem, "ListView1");
     list->topLevelItem(1)->setSelected(true);
@@ -262,14 +262,14 @@ void TestServerListDialogs::removeMiddleOfThree() {
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(monitor.main->RowCount(), 2);
     QCOMPARE(monitor.RowTexts(1).at(5), "10.0.0.3");
-    QCOMPARE(monitor.main->Table().entries[1].slots[0].name, "Carl");
+    QCOMPARE(monitor.main->Session().Table().entries[1].slots[0].name, "Carl");
     QVERIFY(rem.isVisible());
     QVERIFY(monitor.prompter.shown.isEmpty());
 }
 
 void TestServerListDialogs::removeLastLeavesNoServers() {
     MonitorOnFolder monitor({"10.0.0.1:7777 A"});
-    TfrmRem rem(*monitor.main);
+    TfrmRem rem(monitor.main->Session(), monitor.main.get());
     rem.show();
     Find<QTreeWidget>(rem, "ListView1")->topLevelItem(0)->setSelected(true);
 
@@ -283,7 +283,7 @@ void TestServerListDialogs::removeLastLeavesNoServers() {
 
 void TestServerListDialogs::escapeClosesRemoveDialogWithoutRemoving() {
     MonitorOnFolder monitor({"10.0.0.1:7777 A", "10.0.0.2:7777 B"});
-    TfrmRem rem(*monitor.main);
+    TfrmRem rem(monitor.main->Session(), monitor.main.get());
     rem.show();
     Find<QTreeWidget>(rem, "ListView1")->topLevelItem(0)->setSelected(true);
 

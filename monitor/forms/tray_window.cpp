@@ -1,0 +1,90 @@
+#include "monitor/forms/tray_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <utility>
+
+#include "platform/ui/taskbar.h"
+
+namespace monitor {
+
+TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationArea,
+                       std::function<void()> quit)
+    : QObject(&window),
+      m_window(window),
+      m_notificationArea(notificationArea ? std::move(notificationArea) : [] {
+          return QSystemTrayIcon::isSystemTrayAvailable();
+      }) {
+    m_menu = new QMenu(&window);
+    m_menu->setObjectName("PopupMenu1");
+    QAction* restore = m_menu->addAction("Restore");
+    restore->setObjectName("Restore1");
+    connect(restore, &QAction::triggered, this, [this] { RestoreFromTray(); });
+    QAction* close = m_menu->addAction("Close");
+    close->setObjectName("Close1");
+    connect(close, &QAction::triggered, this, [quit = std::move(quit)] { quit(); });
+    QAction* cancel = m_menu->addAction("Cancel");
+    cancel->setObjectName("Cancel1");  // the menu just closes
+
+    m_icon = new QSystemTrayIcon(window.windowIcon(), &window);
+    m_icon->setObjectName("TrayIcon1");
+    m_icon->setToolTip("Vantor - DblClick to Restore");
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick) {
+                    RestoreFromTray();
+                }
+            });
+    if (HasNotificationArea()) {
+        m_icon->show();
+    }
+    window.installEventFilter(this);
+}
+
+bool TrayWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_window) {
+        return false;
+    }
+    if (event->type() == QEvent::Show) {
+        // Before the window is mapped: window managers forget the state of a hidden window.
+        platform::SetTaskbarEntry(m_window, !HasNotificationArea());
+    } else if (event->type() == QEvent::WindowStateChange && m_window.isMinimized() &&
+               m_window.isVisible() && HasNotificationArea()) {
+        // Minimised through the window manager: to the notification area, as the tray button
+        // does. Hidden once the state change is over, not inside it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_window.isMinimized() && m_window.isVisible()) {
+                MinimiseToTray();
+            }
+        });
+    }
+    return false;
+}
+
+void TrayWindow::MinimiseToTray() {
+    // Without a notification area a hidden window could not be brought back: keep the taskbar
+    // entry and minimise normally.
+    if (HasNotificationArea()) {
+        m_icon->show();
+        m_window.hide();
+    } else {
+        m_window.showMinimized();
+    }
+}
+
+void TrayWindow::RestoreFromTray() {
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
+}
+
+void TrayWindow::HideIcon() {
+    m_icon->hide();
+}
+
+}  // namespace monitor

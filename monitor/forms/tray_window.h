@@ -1,0 +1,40 @@
+#pragma once
+// Where the main window lives when it is not on screen. With a notification area the window
+// has no taskbar button and an icon in the area; minimising it (its own button or the window
+// manager's minimise) hides it there, and a double click or the icon menu's "Restore" brings
+// it back. Without one it keeps its taskbar button and minimises as usual.
+
+#include <QObject>
+#include <functional>
+
+class QMainWindow;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace monitor {
+
+class TrayWindow final : public QObject {
+public:
+    // notificationArea: whether the desktop has one. quit: the icon menu's "Close".
+    TrayWindow(QMainWindow& window, std::function<bool()> notificationArea,
+               std::function<void()> quit);
+
+    bool HasNotificationArea() const { return m_notificationArea(); }
+    void MinimiseToTray();
+    void RestoreFromTray();
+    void HideIcon();  // the program ends
+
+    QSystemTrayIcon* Icon() const { return m_icon; }
+    QMenu* Menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMainWindow& m_window;
+    std::function<bool()> m_notificationArea;
+    QSystemTrayIcon* m_icon = nullptr;
+    QMenu* m_menu = nullptr;
+};
+
+}  // namespace monitor

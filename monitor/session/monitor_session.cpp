@@ -1,0 +1,447 @@
+#include "monitor/session/monitor_session.h"
+
+#include <utility>
+
+#include "monitor/join/join_command.h"
+#include "monitor/join/logo_swap.h"
+#include "monitor/settings/server_list.h"
+#include "platform/game_build.h"
+#include "platform/shell_start.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+const QString kMessageCaption = u"Vantor"_s;
+
+// Row texts until a server is first queried.
+constexpr QByteArrayView kPlaceholderPlayers = " --/--";
+constexpr QByteArrayView kPlaceholderMap = "----------";
+constexpr QByteArrayView kPlaceholderGameType = "-----------";
+constexpr QByteArrayView kPlaceholderPassword = "-----";
+constexpr QByteArrayView kPlaceholderPing = "----";
+
+constexpr int kRestoreTickMs = 1000;
+// The countdown restores on the tick after this many: the twelfth at one tick a second.
+constexpr int kRestoreAfterTicks = 10;
+
+ServerRow PlaceholderRow(const QByteArray& name, const QByteArray& pingText,
+                         const QByteArray& address, const QByteArray& port) {
+    return {name,
+            pingText,
+            kPlaceholderPlayers.toByteArray(),
+            kPlaceholderMap.toByteArray(),
+            kPlaceholderGameType.toByteArray(),
+            address,
+            port,
+            kPlaceholderPassword.toByteArray()};
+}
+
+ServerRow EntryRow(const ServerEntry& entry) {
+    return {entry.name,     entry.ping,    entry.players, entry.map,
+            entry.gameType, entry.address, entry.port,    entry.password};
+}
+
+}  // namespace
+
+MonitorSession::MonitorSession(SessionServices services)
+    : m_folder(std::move(services.monitorFolder)),
+      m_prompter(services.prompter),
+      m_endpoint(services.endpoint ? std::move(services.endpoint) : platform::MakeUdpEndpoint()),
+      m_sharedTimer(services.sharedTimer ? std::move(services.sharedTimer)
+                                         : platform::MakeQtTimer()),
+      m_settings(m_folder, *m_prompter) {
+    Q_ASSERT(m_prompter != nullptr);
+    m_sharedTimer->SetEnabled(false);
+    m_sharedTimer->SetInterval(kQueryTimeoutMs);
+    m_sharedTimer->SetHandler([this] { SharedTimerFired(); });
+    m_cycle = std::make_unique<QueryCycle>(m_table, *m_endpoint, *m_sharedTimer, m_clock, *this);
+    m_scan =
+        std::make_unique<ScanPacer>(static_cast<ScanSteps&>(*this), std::move(services.scanTimer));
+}
+
+MonitorSession::~MonitorSession() {
+    End();
+    m_observer = nullptr;
+    m_scan.reset();
+    m_cycle.reset();
+}
+
+void MonitorSession::SetObserver(SessionObserver* observer) {
+    m_observer = observer;
+}
+
+// ---- start-up and end
+
+void MonitorSession::Start() {
+    m_restorePending = false;
+    LoadServerList();
+    FillRows();
+    m_settings.LoadNickname(m_identity);
+    if (!m_settings.LoadSkinOptions(m_identity)) {
+        return;
+    }
+    int teamRow = -1;
+    if (!m_settings.LoadTeam(&teamRow)) {
+        return;
+    }
+    if (teamRow >= 0) {
+        SetTeam(teamRow);
+    }
+    m_settings.LoadUserFileChoice(m_identity);
+    ApplyUserFileChoice(m_identity.userFileChoice);
+    RebuildCaption();
+}
+
+void MonitorSession::Quit() {
+    SaveServerList();
+    m_sharedTimer->SetEnabled(false);
+    RestoreLogo();
+}
+
+void MonitorSession::End() {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    m_sharedTimer->SetEnabled(false);
+    RestoreLogo();
+}
+
+void MonitorSession::SharedTimerFired() {
+    if (m_restorePending) {
+        RestoreCountdownTick();
+    } else {
+        m_cycle->TimerFired();
+    }
+}
+
+// ---- rows, players, caption, status
+
+const PlayerSlots* MonitorSession::Players(int index) const {
+    if (index < 0 || index >= kServerCapacity) {
+        return nullptr;
+    }
+    return &m_table.entries[size_t(index)].slots;
+}
+
+void MonitorSession::FillRows() {
+    int rows = 0;
+    while (rows < kServerCapacity) {
+        const ServerEntry& entry = m_table.entries[size_t(rows)];
+        if (entry.address.isEmpty() || entry.address == " ") {
+            break;
+        }
+        m_rows.append(
+            PlaceholderRow(entry.name, kPlaceholderPing.toByteArray(), entry.address, entry.port));
+        if (m_observer != nullptr) {
+            m_observer->ListChanged(ListChange::Appended, rows);
+        }
+        ++rows;
+    }
+    // One reload for all the rows: the file did not change in between.
+    if (rows > 0) {
+        LoadServerList();
+    }
+}
+
+void MonitorSession::RebuildCaption() {
+    QString caption = u"Vantor"_s;
+    if (!m_identity.nickname.isEmpty()) {
+        caption += u" - "_s + QString::fromLatin1(m_identity.nickname);
+    }
+    if (!m_identity.skinType.isEmpty()) {
+        caption += u" - "_s + QString::fromLatin1(m_identity.skinType);
+    }
+    if (!m_identity.teamNumber.isEmpty()) {
+        caption += u" - "_s + QString::fromLatin1(m_identity.teamName);
+    }
+    if (!m_identity.gamePassword.isEmpty()) {
+        // Never the password itself: one star per character between two more.
+        caption += u" - *"_s + QString(m_identity.gamePassword.size(), u'*') + u'*';
+    }
+    if (!m_identity.userFileName.isEmpty()) {
+        caption += u" - "_s + QString::fromLatin1(m_identity.userFileName);
+    }
+    m_caption = caption;
+    if (m_observer != nullptr) {
+        m_observer->CaptionChanged(m_caption);
+    }
+}
+
+void MonitorSession::ShowEntryRow(int index) {
+    if (index < 0 || index >= RowCount() || index >= kServerCapacity) {
+        return;
+    }
+    m_rows[index] = EntryRow(m_table.entries[size_t(index)]);
+    if (m_observer != nullptr) {
+        m_observer->RowChanged(index);
+    }
+}
+
+void MonitorSession::ShowPlayers(int index) {
+    if (m_observer != nullptr) {
+        m_observer->PlayersChanged(index >= 0 && index < kServerCapacity ? index : -1);
+    }
+}
+
+void MonitorSession::SelectRow(int index) {
+    ShowPlayers(index);
+}
+
+void MonitorSession::SetStatusText(const QString& text) {
+    m_status = text;
+    if (m_observer != nullptr) {
+        m_observer->StatusChanged(m_status);
+    }
+}
+
+void MonitorSession::ShowConversionError(const QString& message) {
+    m_prompter->Message(kMessageCaption, message, platform::PromptIcon::Error);
+}
+
+void MonitorSession::QueryEnded(int index, QueryEnd end) {
+    if (m_observer != nullptr) {
+        m_observer->QueryEnded(index, end);
+    }
+}
+
+void MonitorSession::RebuildRows() {
+    m_cycle->Abandon();
+    m_cycle->SetScanMode(false);
+    m_rows.clear();
+    for (int i = 0; i < m_table.count && i < kServerCapacity; ++i) {
+        m_rows.append(EntryRow(m_table.entries[size_t(i)]));
+    }
+    if (m_observer != nullptr) {
+        m_observer->ListChanged(ListChange::Reset, -1);
+    }
+}
+
+// ---- the list
+
+void MonitorSession::LoadServerList() {
+    m_settings.LoadServerList(m_table);
+}
+
+void MonitorSession::SaveServerList() {
+    m_settings.SaveServerList(m_table, RowCount());
+}
+
+void MonitorSession::AddServer(const QByteArray& name, const QByteArray& pingText,
+                               const QByteArray& address, const QByteArray& port) {
+    m_rows.append(PlaceholderRow(name, pingText, address, port));
+    if (m_observer != nullptr) {
+        m_observer->ListChanged(ListChange::Appended, RowCount() - 1);
+    }
+    LoadServerList();
+}
+
+void MonitorSession::RemoveServer(int index) {
+    if (index < 0 || index >= RowCount()) {
+        return;
+    }
+    m_rows.removeAt(index);
+    if (m_observer != nullptr) {
+        m_observer->ListChanged(ListChange::Removed, index);
+    }
+    // The players of the servers after it move up with them; the last block is freed.
+    for (int i = index; i + 1 < kServerCapacity; ++i) {
+        m_table.entries[size_t(i)].slots = std::move(m_table.entries[size_t(i + 1)].slots);
+    }
+    m_table.entries[kServerCapacity - 1].slots = PlayerSlots{};
+    LoadServerList();
+}
+
+void MonitorSession::ShiftServer(int index, int direction) {
+    if (index < 0 || (direction != -1 && direction != 1)) {
+        return;
+    }
+    const int partner = index + direction;
+    if (partner < 0 || partner >= RowCount() || partner >= kServerCapacity) {
+        return;
+    }
+    std::swap(m_table.entries[size_t(index)], m_table.entries[size_t(partner)]);
+    SaveServerList();
+    ShowPlayers(-1);
+    RebuildRows();
+}
+
+// ---- identity
+
+void MonitorSession::LoadNickname() {
+    m_settings.LoadNickname(m_identity);
+    RebuildCaption();
+}
+
+void MonitorSession::SetTeam(int row) {
+    SetTeamPair(m_identity, row);
+    RebuildCaption();
+    m_settings.StoreTeam(m_identity);
+}
+
+void MonitorSession::SetGamePassword(const QByteArray& text) {
+    m_identity.passwordInUse = !text.isEmpty();
+    m_identity.gamePassword = text;
+    RebuildCaption();
+}
+
+void MonitorSession::ApplyUserFileChoice(int choice) {
+    m_settings.ApplyUserFileChoice(m_identity, choice);
+}
+
+void MonitorSession::StoreUserFileChoice() {
+    m_settings.StoreUserFileChoice(m_identity);
+    RebuildCaption();
+}
+
+// ---- queries
+
+bool MonitorSession::MayQuery(int position) {
+    const ServerEntry& entry = m_table.entries[size_t(position)];
+    switch (ServerIsValid(entry)) {
+        case Validity::Invalid:
+            return false;
+        case Validity::PortNotNumber:
+            ShowConversionError(StoredPortMessage(m_folder, position, entry.port));
+            return false;
+        case Validity::Valid:
+            break;
+    }
+    return !entry.address.isEmpty() && !entry.port.isEmpty();
+}
+
+void MonitorSession::Refresh(int index) {
+    if (index < 0 || index >= kServerCapacity || !MayQuery(index)) {
+        return;
+    }
+    m_cycle->SetScanMode(false);
+    ShowPlayers(-1);
+    if (m_cycle->StartFullRefresh(index)) {
+        SetStatusText(u"Connecting to Server "_s +
+                      QString::fromLatin1(m_table.entries[size_t(index)].address));
+    }
+}
+
+void MonitorSession::Ping(int index) {
+    if (index < 0 || index >= kServerCapacity) {
+        return;
+    }
+    const ServerEntry& entry = m_table.entries[size_t(index)];
+    if (entry.address.isEmpty() || entry.port.isEmpty()) {
+        return;
+    }
+    m_cycle->SetScanMode(false);
+    m_cycle->StartPing(index);
+}
+
+bool MonitorSession::BeginScan() {
+    if (m_table.count < 1 || RowCount() == 0) {
+        return false;
+    }
+    m_cycle->SetScanMode(true);
+    ShowPlayers(-1);
+    m_scan->Prepare(m_table.count);
+    return true;
+}
+
+void MonitorSession::EndScan() {
+    m_scan->Stop();
+    m_cycle->Abandon();
+    m_cycle->SetScanMode(false);
+}
+
+int MonitorSession::ScanStep(int position) {
+    m_cycle->Abandon();
+    if (position >= 0 && position < kServerCapacity && MayQuery(position)) {
+        m_cycle->StartFullRefresh(position);
+    }
+    return position + 1;
+}
+
+void MonitorSession::ScanEnded() {
+    RebuildRows();
+}
+
+void MonitorSession::ScanNext() {
+    m_scan->ScanNext();
+}
+
+bool MonitorSession::BeginInformation(int index) {
+    if (index < 0 || index >= kServerCapacity || !MayQuery(index)) {
+        return false;
+    }
+    return m_cycle->StartInformation(index);
+}
+
+void MonitorSession::EndInformation() {
+    m_cycle->ClearInfoCapture();
+}
+
+// ---- joining
+
+void MonitorSession::Join(int index, bool spectate) {
+    if (index < 0 || index >= kServerCapacity) {
+        return;
+    }
+    const ServerEntry& entry = m_table.entries[size_t(index)];
+    if (!IsJoinTarget(entry.address, entry.port)) {
+        // The row stays in the list as it is; only the start is refused.
+        m_prompter->Message(kMessageCaption,
+                            NotAJoinTargetMessage(ServerKey(index + 1), entry.address, entry.port),
+                            platform::PromptIcon::Error);
+        return;
+    }
+    if (m_identity.userFileChoice == 2) {
+        ApplyUserFileChoice(2);
+    }
+    const JoinCommand command =
+        ComposeJoin(entry.address + ':' + entry.port, entry.gameType, m_identity, spectate);
+
+    m_prompter->Beep();
+    if (!m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
+        return;
+    }
+    if (command.modServer && SwapLogo(m_folder)) {
+        m_restoreCountdown = 0;
+        m_restorePending = true;
+        m_sharedTimer->SetInterval(kRestoreTickMs);
+        m_sharedTimer->SetEnabled(true);
+    }
+
+    const platform::GameBuild& build = m_settings.GameBuild();
+    const platform::ShellResult result =
+        platform::StartGame(build, platform::GameRole::Client, command.FullParameters());
+    if (result.code == platform::kShellFileNotFound) {
+        m_prompter->Message(u"File not found!"_s,
+                            build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
+                            platform::PromptIcon::Error);
+        return;
+    }
+    if (!result.Started()) {
+        // The player has to learn that no game is coming; the window stays where it is.
+        m_prompter->Message(u"Could not start!"_s, build.client.ShownName() + u'\n' + result.reason,
+                            platform::PromptIcon::Error);
+        return;
+    }
+    if (m_observer != nullptr) {
+        m_observer->GameStarted();
+    }
+}
+
+void MonitorSession::RestoreLogo() {
+    monitor::RestoreLogo(m_folder);
+}
+
+void MonitorSession::RestoreCountdownTick() {
+    if (m_restoreCountdown > kRestoreAfterTicks) {
+        m_restorePending = false;
+        m_sharedTimer->SetEnabled(false);
+        RestoreLogo();
+    }
+    ++m_restoreCountdown;
+}
+
+}  // namespace monitor

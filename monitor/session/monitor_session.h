@@ -1,0 +1,196 @@
+#pragma once
+// The monitor behind its main window: the server table and the rows the list shows, the
+// player's identity, the query cycle with its one shared timer, the scan, the join with the
+// picture swap and its countdown, and the start-up and end. It knows no widget: a view (the
+// main window, a headless tool, a test) watches it through SessionObserver and calls the
+// operations below with the row the player chose.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "monitor/query/query_cycle.h"
+#include "monitor/query/records.h"
+#include "monitor/session/scan_pacer.h"
+#include "monitor/settings/identity.h"
+#include "monitor/settings/monitor_settings.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/udp_endpoint.h"
+
+namespace monitor {
+
+// The eight column texts of one row of the server list.
+struct ServerRow {
+    QByteArray name;
+    QByteArray ping;
+    QByteArray players;
+    QByteArray map;
+    QByteArray gameType;
+    QByteArray address;
+    QByteArray port;
+    QByteArray password;
+    friend bool operator==(const ServerRow&, const ServerRow&) = default;
+};
+
+enum class ListChange {
+    Appended,  // a row was added at the end
+    Removed,   // the row at the index went; the rows after it moved up
+    Reset,     // every row was made anew (the index is -1); no row is selected any more
+};
+
+class SessionObserver {
+public:
+    virtual void RowChanged(int index) = 0;
+    virtual void ListChanged(ListChange change, int index) = 0;
+    // The player list shows the players of entry `index`; -1 empties it.
+    virtual void PlayersChanged(int index) = 0;
+    virtual void StatusChanged(const QString& text) = 0;
+    virtual void CaptionChanged(const QString& caption) = 0;
+    // The query of entry `index` ended, after the notifications it caused. A full refresh whose
+    // players reply never completes does not end by itself.
+    virtual void QueryEnded(int index, QueryEnd end) {
+        Q_UNUSED(index);
+        Q_UNUSED(end);
+    }
+    // A join started the game: the window makes way for it.
+    virtual void GameStarted() {}
+
+protected:
+    ~SessionObserver() = default;
+};
+
+struct SessionServices {
+    QString monitorFolder;                            // ends in '/'
+    platform::Prompter* prompter = nullptr;           // required
+    std::unique_ptr<platform::UdpEndpoint> endpoint;  // null: platform::MakeUdpEndpoint()
+    std::unique_ptr<platform::Timer> sharedTimer;     // null: platform::MakeQtTimer()
+    std::unique_ptr<platform::Timer> scanTimer;       // null: platform::MakeQtTimer()
+};
+
+class MonitorSession final : public QueryOwner, private ScanSteps {
+public:
+    // Detects the game build; loads nothing yet (Start does).
+    explicit MonitorSession(SessionServices services);
+    ~MonitorSession();
+    MonitorSession(const MonitorSession&) = delete;
+    MonitorSession& operator=(const MonitorSession&) = delete;
+
+    void SetObserver(SessionObserver* observer);  // null: nobody is told
+
+    // The start-up sequence: the server list and its rows, the nickname, the profile's skin and
+    // team, the user file choice, the caption. A damaged number in the profile was reported
+    // and ends the sequence there; the rest keeps what was loaded.
+    void Start();
+    // The player quits: the list is saved, the timer stopped and the picture restored.
+    void Quit();
+    // The program ends: the timer stops and the picture is restored, once.
+    void End();
+
+    // ---- what a view shows
+    const QString& MonitorFolder() const { return m_folder; }
+    platform::Prompter& Prompter() { return *m_prompter; }
+    int RowCount() const { return int(m_rows.size()); }
+    const ServerRow& Row(int index) const { return m_rows.at(index); }
+    // The players of entry index (free slots included); null outside the table.
+    const PlayerSlots* Players(int index) const;
+    const QString& StatusText() const { return m_status; }
+    const QString& Caption() const { return m_caption; }
+
+    // The parts the session is made of, for the dialogs and for tests.
+    ServerTable& Table() { return m_table; }
+    PlayerIdentity& Identity() { return m_identity; }
+    const PlayerIdentity& Identity() const { return m_identity; }
+    QueryCycle& Cycle() { return *m_cycle; }
+    MonitorSettings& Settings() { return m_settings; }
+    platform::Timer& SharedTimer() { return *m_sharedTimer; }
+    ScanPacer& Scan() { return *m_scan; }
+
+    // ---- the list
+    // A server added to Vantor.ini by a dialog: its row is appended and the list reloaded.
+    void AddServer(const QByteArray& name, const QByteArray& pingText, const QByteArray& address,
+                   const QByteArray& port);
+    // A server removed from Vantor.ini by a dialog: its row goes, the players of the servers
+    // after it move up with them, and the list is reloaded.
+    void RemoveServer(int index);
+    // Swaps the server at index with the one above (-1) or below (+1), saves the list and
+    // shows every row anew.
+    void ShiftServer(int index, int direction);
+    void LoadServerList();
+    void SaveServerList();
+    // Shows every row from the table (after a scan, a shift); the query in flight is dropped.
+    void RebuildRows();
+    void SelectRow(int index);  // the player picked a row: its players show
+
+    // ---- identity
+    void LoadNickname();  // and the caption
+    void SetTeam(int row);
+    void SetGamePassword(const QByteArray& text);
+    void ApplyUserFileChoice(int choice);
+    void StoreUserFileChoice();  // and the caption
+
+    // ---- queries
+    void Refresh(int index);
+    void Ping(int index);
+    // A scan of every listed server: false when there is nothing to scan. Between BeginScan and
+    // EndScan the scan pacer drives the steps.
+    bool BeginScan();
+    void EndScan();
+    // The information query of entry index; false when it could not start. The captured reply
+    // is read until EndInformation.
+    bool BeginInformation(int index);
+    void EndInformation();
+
+    // ---- joining
+    // Confirms and starts the game on the server at index, as player or spectator. A mod
+    // server's game gets the mod's picture for the join; it is restored once the countdown is
+    // over.
+    void Join(int index, bool spectate);
+    void RestoreLogo();
+    bool RestorePending() const { return m_restorePending; }
+
+    // The one shared timer. It times out queries, and after a join it counts the picture
+    // restore down instead, at one tick a second. A refresh started during the countdown sets
+    // the timer to the query time-out: the ticks keep counting the countdown, now at that pace,
+    // so the restore comes later. The player knows this stretch; it stays.
+    void SharedTimerFired();
+
+    // QueryOwner: the cycle's notifications.
+    void ShowEntryRow(int index) override;
+    void ShowPlayers(int index) override;
+    void ScanNext() override;
+    void SetStatusText(const QString& text) override;
+    void ShowConversionError(const QString& message) override;
+    void QueryEnded(int index, QueryEnd end) override;
+
+private:
+    int ScanStep(int position) override;
+    void ScanEnded() override;
+
+    void FillRows();
+    void RebuildCaption();
+    // The stored server at position may be queried; a port that is not a number was reported.
+    bool MayQuery(int position);
+    void RestoreCountdownTick();
+
+    QString m_folder;
+    platform::Prompter* m_prompter;
+    std::unique_ptr<platform::UdpEndpoint> m_endpoint;
+    std::unique_ptr<platform::Timer> m_sharedTimer;
+    platform::SystemClock m_clock;
+    MonitorSettings m_settings;
+    ServerTable m_table;
+    PlayerIdentity m_identity;
+    QList<ServerRow> m_rows;
+    QString m_status;
+    QString m_caption;
+    std::unique_ptr<QueryCycle> m_cycle;
+    std::unique_ptr<ScanPacer> m_scan;
+    SessionObserver* m_observer = nullptr;
+    bool m_restorePending = false;
+    int m_restoreCountdown = 0;
+    bool m_ended = false;
+};
+
+}  // namespace monitor
