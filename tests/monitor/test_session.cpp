@@ -1,0 +1,305 @@
+// The monitor session without any window: the start-up sequence, the list operations with the
+// player slots they carry, the caption, the join with the picture swap and its countdown, and
+// the pace of a scan. A recording observer stands in for the window.
+
+#include <QTest>
+
+#include "monitor/session/monitor_session.h"
+#include "monitor/settings/server_list.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/manual_timer.h"
+#include "tests/support/recording_program.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/scripted_endpoint.h"
+
+using monitor::ListChange;
+using monitor::MonitorSession;
+using monitor::ServerRow;
+using testsupport::ManualTimer;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QByteArray kGamePicture = "game picture";
+const QByteArray kModPicture = "mod picture";
+
+QByteArray ServersIni(const QList<QByteArray>& lines, const QByteArray& more = {}) {
+    QByteArray ini = "[Halcyra.Servers]\r\n";
+    for (int i = 0; i < lines.size(); ++i) {
+        ini += monitor::ServerKey(i + 1) + '=' + lines[i] + "\r\n";
+    }
+    return ini + more;
+}
+
+// What the window would have been told, one line per notification.
+class RecordingObserver final : public monitor::SessionObserver {
+public:
+    QStringList events;
+    QString caption;
+    int gameStarts = 0;
+
+    void RowChanged(int index) override { events << u"row %1"_s.arg(index); }
+    void ListChanged(ListChange change, int index) override {
+        const char* names[] = {"appended", "removed", "reset"};
+        events << u"list %1 %2"_s.arg(QLatin1StringView(names[int(change)])).arg(index);
+    }
+    void PlayersChanged(int index) override { events << u"players %1"_s.arg(index); }
+    void StatusChanged(const QString& text) override { events << u"status "_s + text; }
+    void CaptionChanged(const QString& text) override {
+        caption = text;
+        events << u"caption "_s + text;
+    }
+    void GameStarted() override { ++gameStarts; }
+};
+
+// A session on a temporary game folder; timers fired by hand, no network.
+struct SessionOnFolder {
+    testsupport::GameFolder folder;
+    testsupport::RecordingPrompter prompter;
+    RecordingObserver observer;
+    ManualTimer* shared = nullptr;
+    ManualTimer* scanTimer = nullptr;
+    testsupport::ScriptedEndpoint* endpoint = nullptr;
+    std::unique_ptr<MonitorSession> session;
+
+    explicit SessionOnFolder(const QByteArray& vantorIni, const QByteArray& profile = {}) {
+        if (!vantorIni.isEmpty()) {
+            folder.Write("Vantor.ini", vantorIni);
+        }
+        if (!profile.isEmpty()) {
+            folder.Write("Halcyra.1st", "[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\n" + profile);
+        }
+        folder.Write("..\\Help\\Logo.bmp", kGamePicture);
+        folder.Write("..\\KV_Help\\Togo.bmp", kModPicture);
+        folder.Write("UnrealTournament.exe", {});
+        testsupport::WriteRecordingProgram(folder.Path("UnrealTournament.exe"));
+    }
+
+    MonitorSession& Start() {
+        monitor::SessionServices services;
+        services.monitorFolder = folder.System();
+        services.prompter = &prompter;
+        auto scripted = std::make_unique<testsupport::ScriptedEndpoint>();
+        endpoint = scripted.get();
+        services.endpoint = std::move(scripted);
+        auto timer = std::make_unique<ManualTimer>();
+        shared = timer.get();
+        services.sharedTimer = std::move(timer);
+        auto scan = std::make_unique<ManualTimer>();
+        scanTimer = scan.get();
+        services.scanTimer = std::move(scan);
+        session = std::make_unique<MonitorSession>(std::move(services));
+        session->SetObserver(&observer);
+        session->Start();
+        return *session;
+    }
+};
+
+ServerRow Placeholder(const QByteArray& name, const QByteArray& address) {
+    return {name, "----", " --/--", "----------", "-----------", address, "7777", "-----"};
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpSequence_data();
+    void startUpSequence();
+    void listOperationsCarryPlayerSlots();
+    void captionNeverShowsThePassword();
+    void joinSwapsPictureAndCountdownRestoresIt_data();
+    void joinSwapsPictureAndCountdownRestoresIt();
+    void refusedOrFailedJoinsLeaveEverything();
+    void scanPacing();
+};
+
+void TestSession::startUpSequence_data() {
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("caption");  // empty: the sequence stopped before it
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("whole profile")
+        << QByteArray("SkinType=Commando\r\nTeam=1\r\n") << u"Vantor - Zed - Commando - Blue Team - User"_s
+        << 0;
+    QTest::newRow("no profile") << QByteArray() << u"Vantor - Zed - User"_s << 0;
+    QTest::newRow("damaged NumSkin stops the sequence")
+        << QByteArray("NumSkin=abc\r\nTeam=1\r\n") << QString() << 1;
+    QTest::newRow("damaged Team stops the sequence")
+        << QByteArray("Team=x\r\n") << QString() << 1;
+}
+
+void TestSession::startUpSequence() {
+    QFETCH(QByteArray, profile);
+    QFETCH(QString, caption);
+    QFETCH(int, messages);
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 Alpha", "10.0.0.2:7777 Beta"},
+                                  "[Halcyra.Nicks]\r\nNick01=Zed\r\n"),
+                       profile);
+    MonitorSession& session = on.Start();
+
+    QCOMPARE(session.RowCount(), 2);
+    QCOMPARE(session.Row(0), Placeholder("Alpha", "10.0.0.1"));
+    QCOMPARE(session.Row(1), Placeholder("Beta", "10.0.0.2"));
+    QCOMPARE(session.Table().count, 2);
+    QCOMPARE(session.Identity().nickname, "Zed");
+    QCOMPARE(on.observer.events.mid(0, 2), QStringList({"list appended 0", "list appended 1"}));
+    QCOMPARE(on.observer.caption, caption);
+    QCOMPARE(session.Caption(), caption);
+    QCOMPARE(on.prompter.shown.size(), messages);
+}
+
+void TestSession::listOperationsCarryPlayerSlots() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"}));
+    MonitorSession& session = on.Start();
+    session.Table().entries[1].slots[0].name = "Bea";
+    session.Table().entries[2].slots[0].name = "Carl";
+    on.observer.events.clear();
+
+    // The remove dialog rewrote the file without B; B's row goes and C's players follow C.
+    QVERIFY(on.folder.Write("Vantor.ini", ServersIni({"10.0.0.1:7777 A", "10.0.0.3:7777 C"})));
+    session.RemoveServer(1);
+    session.RemoveServer(7);  // beyond the rows: nothing
+    QCOMPARE(on.observer.events, QStringList({"list removed 1"}));
+    QCOMPARE(session.RowCount(), 2);
+    QCOMPARE(session.Row(1).address, "10.0.0.3");
+    QCOMPARE(session.Table().entries[1].slots[0].name, "Carl");
+    QVERIFY(session.Table().entries[2].slots[0].name.isEmpty());
+
+    // Shifting swaps the servers with their players, saves the order and shows every row anew.
+    on.observer.events.clear();
+    session.ShiftServer(1, -1);
+    session.ShiftServer(0, -1);  // the first row up: nothing
+    session.ShiftServer(1, +1);  // the last row down: nothing
+    QCOMPARE(on.observer.events, QStringList({"players -1", "list reset -1"}));
+    QCOMPARE(session.Row(0).address, "10.0.0.3");
+    QCOMPARE(session.Table().entries[0].slots[0].name, "Carl");
+    QVERIFY(on.folder.Read("Vantor.ini").contains("Server01=10.0.0.3:7777 C\r\nServer02=10.0.0.1:7777 A"));
+
+    // A server added by a dialog gets a placeholder row at the end.
+    QVERIFY(on.folder.Write("Vantor.ini", on.folder.Read("Vantor.ini").replace(
+                                              "Server03=", "Server03=10.0.0.9:7777 Unknown")));
+    on.observer.events.clear();
+    session.AddServer("Unknown", "----", "10.0.0.9", "7777");
+    QCOMPARE(on.observer.events, QStringList({"list appended 2"}));
+    QCOMPARE(session.Row(2), Placeholder("Unknown", "10.0.0.9"));
+    QCOMPARE(session.Table().count, 3);
+}
+
+void TestSession::captionNeverShowsThePassword() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}));
+    MonitorSession& session = on.Start();
+    session.SetGamePassword("abc");
+    QCOMPARE(session.Caption(), u"Vantor - ***** - User"_s);
+    QVERIFY(session.Identity().passwordInUse);
+    session.SetTeam(0);
+    QCOMPARE(session.Caption(), u"Vantor - No Team - ***** - User"_s);
+    session.SetGamePassword({});
+    QCOMPARE(session.Caption(), u"Vantor - No Team - User"_s);
+    QVERIFY(!session.Identity().passwordInUse);
+}
+
+void TestSession::joinSwapsPictureAndCountdownRestoresIt_data() {
+    QTest::addColumn<bool>("refreshDuringCountdown");
+    QTest::newRow("twelve ticks of a second") << false;
+    QTest::newRow("a refresh stretches the ticks to the query time-out") << true;
+}
+
+void TestSession::joinSwapsPictureAndCountdownRestoresIt() {
+    QFETCH(bool, refreshDuringCountdown);
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}));
+    MonitorSession& session = on.Start();
+    session.Table().entries[0].gameType = "ZRDM";
+
+    session.Join(0, false);
+    QCOMPARE(on.observer.gameStarts, 1);
+    QVERIFY(testsupport::WaitForRuns(on.folder.Path("UnrealTournament.exe"), 1));
+    QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    QVERIFY(session.RestorePending());
+    QCOMPARE(on.shared->Interval(), 1000);
+
+    on.shared->Fire();
+    if (refreshDuringCountdown) {
+        session.Refresh(0);
+        QCOMPARE(on.shared->Interval(), 5000);
+    }
+    for (int tick = 2; tick <= 11; ++tick) {
+        on.shared->Fire();
+    }
+    QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
+    on.shared->Fire();  // the twelfth
+    QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!on.folder.Exists("..\\Help\\Logo.bup"));
+    QVERIFY(!session.RestorePending());
+    QVERIFY(!on.shared->IsEnabled());
+}
+
+void TestSession::refusedOrFailedJoinsLeaveEverything() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "not-an-address:7777 B"}));
+    MonitorSession& session = on.Start();
+    session.Table().entries[0].gameType = "ZRDM";
+
+    on.prompter.confirmAnswers = {false};
+    session.Join(0, true);  // the player says no
+    session.Join(1, false);  // no address to start a game with
+
+    QCOMPARE(on.prompter.events, QStringList({"beep", "confirm", "message"}));
+    QVERIFY(on.prompter.shown.last().text.contains("Server02"));
+    QCOMPARE(on.observer.gameStarts, 0);
+    QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
+    QVERIFY(!session.RestorePending());
+    QVERIFY(testsupport::RecordedRuns(on.folder.Path("UnrealTournament.exe")).isEmpty());
+}
+
+void TestSession::scanPacing() {
+    SessionOnFolder on(
+        ServersIni({"10.0.0.1:7777 A", "10.0.0.2:77a7 B", "10.0.0.3:7777 C"}));
+    MonitorSession& session = on.Start();
+    QList<std::pair<int, int>> progress;
+    int finished = 0;
+    monitor::ScanPacer& scan = session.Scan();
+    scan.onProgress = [&](int value, int maximum) { progress.append({value, maximum}); };
+    scan.onFinished = [&] {
+        ++finished;
+        session.EndScan();
+    };
+
+    QVERIFY(session.BeginScan());
+    QCOMPARE(progress, (QList<std::pair<int, int>>{{1, 3}}));
+    QVERIFY(session.Cycle().State().scanMode);
+    scan.Activate();  // not running yet: nothing
+    QCOMPARE(on.endpoint->OpenCount(), 0);
+
+    scan.SetRunning(true);
+    scan.Activate();  // the first server
+    QCOMPARE(on.endpoint->LastAddress(), u"10.0.0.1"_s);
+    QVERIFY(on.scanTimer->IsEnabled());
+    QCOMPARE(on.scanTimer->Interval(), 3000);
+
+    session.ScanNext();  // the first completed: the second has a port that is no number
+    QCOMPARE(on.prompter.shown.size(), 1);
+    QVERIFY(on.prompter.shown[0].text.contains("Server02"));
+    QCOMPARE(scan.Next(), 2);
+
+    on.scanTimer->Fire();  // no answer in time: the third
+    QCOMPARE(on.endpoint->LastAddress(), u"10.0.0.3"_s);
+    QCOMPARE(scan.Next(), 3);
+    QCOMPARE(finished, 0);
+
+    on.observer.events.clear();
+    on.scanTimer->Fire();  // every server had its turn
+    QCOMPARE(finished, 1);
+    QCOMPARE(progress.last(), (std::pair<int, int>{3, 3}));
+    QVERIFY(on.observer.events.contains("list reset -1"));
+    QVERIFY(!on.scanTimer->IsEnabled());
+    QVERIFY(!session.Cycle().State().scanMode);
+    QCOMPARE(on.prompter.shown.size(), 1);  // the damaged port was told once
+
+    // Nothing listed: nothing to scan.
+    SessionOnFolder empty(ServersIni({}));
+    QVERIFY(!empty.Start().BeginScan());
+}
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "test_session.moc"
