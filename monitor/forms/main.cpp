@@ -12,19 +12,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "monitor/forms/about.h"
-#include "monitor/forms/add.h"
-#include "monitor/forms/find.h"
-#include "monitor/forms/info.h"
-#include "monitor/forms/nick.h"
-#include "monitor/forms/pass.h"
-#include "monitor/forms/rem.h"
-#include "monitor/forms/right.h"
-#include "monitor/forms/scan.h"
+#include "monitor/forms/dialogs.h"
 #include "monitor/forms/teal_list.h"
-#include "monitor/forms/team.h"
 #include "monitor/forms/tray_window.h"
-#include "monitor/forms/user.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
 static void InitMonitorResources() {
@@ -63,6 +53,7 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     sessionServices.sharedTimer = std::move(services.timer1);
     m_session = std::make_unique<MonitorSession>(std::move(sessionServices));
 
+    m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
     m_tray = new TrayWindow(*this, std::move(services.notificationArea), [this] { Quit(); });
     m_session->SetObserver(this);
@@ -70,8 +61,8 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
 }
 
 TfrmMain::~TfrmMain() {
-    // The dialogs go before the session (they are declared after it), the session ends first.
     m_session->End();
+    m_dialogs.reset();
     m_session->SetObserver(nullptr);
     m_tray->HideIcon();
 }
@@ -151,25 +142,28 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
         const char* name;
         const char* icon;
         const char* tip;
-        void (TfrmMain::*handler)();
+        std::function<void()> run;
     };
+    MonitorDialogs& dialogs = *m_dialogs;
+    MonitorSession& session = *m_session;
     const Tool kTools[] = {
-        {8, "btnAbout", "about", "About Vantor ", &TfrmMain::btnAboutClick},
-        {52, "btnAddSvr", "add", "Add a Server", &TfrmMain::btnAddSvrClick},
-        {80, "btnRemSvr", "remove", "Remove a Server", &TfrmMain::btnRemSvrClick},
-        {124, "btnScanAll", "scanall", "Refresh all Servers", &TfrmMain::btnScanAllClick},
-        {152, "btnScan1", "scan1", "Refresh Selected Server", &TfrmMain::btnScan1Click},
-        {180, "btnPing", "ping", "Ping Server", &TfrmMain::btnPingClick},
-        {224, "btnNick", "nick", "Nicknames ", &TfrmMain::btnNickClick},
-        {252, "btnTeam", "team", "Choose a Team Color", &TfrmMain::btnTeamClick},
-        {280, "btnPass", "pass", "Enter Game Password", &TfrmMain::btnPassClick},
-        {324, "btnSpec", "spectate", "Join Server as a Spectator", &TfrmMain::btnSpecClick},
-        {352, "btnJoin", "join", "Go kick some ass.", &TfrmMain::btnJoinClick},
-        {396, "btnUser", "user", "Select a User.ini file", &TfrmMain::btnUserClick},
-        {424, "btnGrid", "grid", "Toggle Grid Lines", &TfrmMain::btnGridClick},
-        {468, "btnTray", "tray", "Minimize to System Tray ", &TfrmMain::btnTrayClick},
-        {496, "btnQuit", "quit", "Quit Vantor", &TfrmMain::Quit},
-        {524, "btnFind", "find", "Find Servers", &TfrmMain::btnFindClick},
+        {8, "btnAbout", "about", "About Vantor ", [&dialogs] { dialogs.About(); }},
+        {52, "btnAddSvr", "add", "Add a Server", [&dialogs] { dialogs.AddServer(); }},
+        {80, "btnRemSvr", "remove", "Remove a Server", [&dialogs] { dialogs.RemoveServer(); }},
+        {124, "btnScanAll", "scanall", "Refresh all Servers", [&dialogs] { dialogs.ScanAll(); }},
+        {152, "btnScan1", "scan1", "Refresh Selected Server", [this] { btnScan1Click(); }},
+        {180, "btnPing", "ping", "Ping Server",
+         [this, &session] { session.Ping(SelectedIndex()); }},
+        {224, "btnNick", "nick", "Nicknames ", [&dialogs] { dialogs.Nicknames(); }},
+        {252, "btnTeam", "team", "Choose a Team Color", [&dialogs] { dialogs.Team(); }},
+        {280, "btnPass", "pass", "Enter Game Password", [&dialogs] { dialogs.Password(); }},
+        {324, "btnSpec", "spectate", "Join Server as a Spectator", [this] { btnSpecClick(); }},
+        {352, "btnJoin", "join", "Go kick some ass.", [this] { btnJoinClick(); }},
+        {396, "btnUser", "user", "Select a User.ini file", [&dialogs] { dialogs.UserFile(); }},
+        {424, "btnGrid", "grid", "Toggle Grid Lines", [this] { btnGridClick(); }},
+        {468, "btnTray", "tray", "Minimize to System Tray ", [this] { m_tray->MinimiseToTray(); }},
+        {496, "btnQuit", "quit", "Quit Vantor", [this] { Quit(); }},
+        {524, "btnFind", "find", "Find Servers", [&dialogs] { dialogs.FindServers(); }},
     };
     const int kSeparatorsX[] = {40, 112, 212, 312, 384, 456};
     constexpr int kToolTop = 5;
@@ -184,8 +178,7 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
         button->setToolTip(tool.tip);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
-        const auto handler = tool.handler;
-        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(button, &QToolButton::clicked, this, tool.run);
     }
     for (const int x : kSeparatorsX) {
         MakeSeparator(toolbar)->move(x, kToolTop);
@@ -273,19 +266,6 @@ QMenu* TfrmMain::PopupMenu1() const {
     return m_tray->Menu();
 }
 
-TfrmScan* TfrmMain::frmScan() {
-    return &Form(m_frmScan, m_session->Scan(), this);
-}
-
-TfrmInfo* TfrmMain::frmInfo() {
-    return &Form(m_frmInfo, *m_session, this);
-}
-
-TfrmRight* TfrmMain::frmRight() {
-    return &Form(
-        m_frmRight, *m_session, [this](int row) { ShowServerInformation(row); }, this);
-}
-
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (!m_destroyed) {
         m_destroyed = true;
@@ -317,9 +297,8 @@ void TfrmMain::ListView1MouseDown(Qt::MouseButton button, bool onRow) {
         QMetaObject::invokeMethod(
             this,
             [this, index] {
-                if (!m_destroyed && index < RowCount()) {
-                    frmRight()->SetServerIndex(index);
-                    frmRight()->exec();
+                if (!m_destroyed) {
+                    m_dialogs->Options(index);
                 }
             },
             Qt::QueuedConnection);
@@ -332,10 +311,6 @@ void TfrmMain::btnScan1Click() {
     m_session->Refresh(SelectedIndex());
 }
 
-void TfrmMain::btnPingClick() {
-    m_session->Ping(SelectedIndex());
-}
-
 void TfrmMain::btnJoinClick() {
     m_session->Join(SelectedIndex(), false);
 }
@@ -344,90 +319,11 @@ void TfrmMain::btnSpecClick() {
     m_session->Join(SelectedIndex(), true);
 }
 
-void TfrmMain::btnScanAllClick() {
-    TfrmScan& scan = *frmScan();
-    if (!m_session->BeginScan()) {
-        return;
-    }
-    scan.ScanPrepared();
-    scan.exec();
-    m_session->EndScan();
-}
-
-void TfrmMain::ShowServerInformation(int index) {
-    if (!m_session->BeginInformation(index)) {
-        return;
-    }
-    const ServerEntry& entry = m_session->Table().entries[size_t(index)];
-    frmInfo()->InfoPrepare(entry.address, entry.ping);
-    frmInfo()->exec();
-    m_session->EndInformation();
-}
-
-void TfrmMain::btnAboutClick() {
-    m_session->Prompter().Beep();
-    Form(m_frmAbout, this).exec();
-}
-
-void TfrmMain::btnAddSvrClick() {
-    m_session->SaveServerList();
-    m_session->Prompter().Beep();
-    Form(
-        m_frmAdd, *m_session, [this] { OpenFindServers(); }, this)
-        .exec();
-}
-
-void TfrmMain::btnRemSvrClick() {
-    m_session->SaveServerList();
-    m_session->Prompter().Beep();
-    Form(m_frmRem, *m_session, this).exec();
-}
-
-void TfrmMain::btnNickClick() {
-    m_session->Prompter().Beep();
-    Form(m_frmNick, *m_session, this).exec();
-    m_session->LoadNickname();
-}
-
-void TfrmMain::btnTeamClick() {
-    TfrmTeam& team = Form(m_frmTeam, *m_session, this);
-    const int row = TeamRowOf(m_session->Identity().teamNumber);
-    if (row >= 0) {
-        team.SetRowToSelect(row);
-    }
-    m_session->Prompter().Beep();
-    team.exec();
-}
-
-void TfrmMain::btnPassClick() {
-    m_session->Prompter().Beep();
-    TfrmPass frmPass(*m_session, this, m_session->Identity().gamePassword);
-    frmPass.exec();
-}
-
-void TfrmMain::btnUserClick() {
-    Form(m_frmUser, *m_session, this).exec();
-    m_session->StoreUserFileChoice();
-}
-
 void TfrmMain::btnGridClick() {
     m_gridLines = !m_gridLines;
     for (QTreeWidget* list : {m_listView1, m_listView2}) {
         SetGridLines(*list, m_gridLines);
     }
-}
-
-void TfrmMain::btnFindClick() {
-    m_session->SaveServerList();
-    OpenFindServers();
-}
-
-void TfrmMain::OpenFindServers() {
-    Form(m_frmFind, *m_session, this).exec();
-}
-
-void TfrmMain::btnTrayClick() {
-    m_tray->MinimiseToTray();
 }
 
 }  // namespace monitor

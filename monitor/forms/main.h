@@ -18,16 +18,7 @@ class QTreeWidget;
 
 namespace monitor {
 
-class TfrmAdd;
-class TfrmFind;
-class TfrmRem;
-class TfrmNick;
-class TfrmAbout;
-class TfrmRight;
-class TfrmScan;
-class TfrmInfo;
-class TfrmTeam;
-class TfrmUser;
+class MonitorDialogs;
 class TrayWindow;
 
 struct MonitorServices {
@@ -60,18 +51,12 @@ public:
     QToolButton* ToolButton(const QString& objectName) const;
     QSystemTrayIcon* TrayIcon1() const;
     QMenu* PopupMenu1() const;
-    TfrmScan* frmScan();
-    TfrmInfo* frmInfo();
-    TfrmRight* frmRight();
+    MonitorDialogs& Dialogs() { return *m_dialogs; }
 
     // Toolbar actions on the selected row.
     void btnScan1Click();
-    void btnPingClick();
-    void btnScanAllClick();
     void btnJoinClick();
     void btnSpecClick();
-    void ShowServerInformation(int index);
-    void OpenFindServers();  // btnFind and the add dialog
 
     TrayWindow& Tray() { return *m_tray; }
     void Quit();  // btnQuit and the tray's "Close"
@@ -84,13 +69,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    template <typename Dialog, typename... Args>
-    Dialog& Form(std::unique_ptr<Dialog>& slot, Args&&... args) {
-        if (!slot) {
-            slot = std::make_unique<Dialog>(std::forward<Args>(args)...);
-        }
-        return *slot;
-    }
     void BuildWindow();
     void BuildToolbar(QWidget* toolbar);
     void ListView1MouseDown(Qt::MouseButton button, bool onRow);
@@ -103,18 +81,10 @@ private:
     void CaptionChanged(const QString& caption) override;
     void GameStarted() override;
 
-    void btnAboutClick();
-    void btnAddSvrClick();
-    void btnRemSvrClick();
-    void btnNickClick();
-    void btnTeamClick();
-    void btnPassClick();
-    void btnUserClick();
     void btnGridClick();
-    void btnFindClick();
-    void btnTrayClick();
 
     std::unique_ptr<MonitorSession> m_session;
+    std::unique_ptr<MonitorDialogs> m_dialogs;
     TrayWindow* m_tray = nullptr;
     bool m_gridLines = true;
     bool m_destroyed = false;
@@ -122,17 +92,6 @@ private:
     QTreeWidget* m_listView1 = nullptr;
     QTreeWidget* m_listView2 = nullptr;
     QLabel* m_statusLabel = nullptr;
-
-    std::unique_ptr<TfrmAdd> m_frmAdd;
-    std::unique_ptr<TfrmRem> m_frmRem;
-    std::unique_ptr<TfrmNick> m_frmNick;
-    std::unique_ptr<TfrmAbout> m_frmAbout;
-    std::unique_ptr<TfrmRight> m_frmRight;
-    std::unique_ptr<TfrmScan> m_frmScan;
-    std::unique_ptr<TfrmInfo> m_frmInfo;
-    std::unique_ptr<TfrmTeam> m_frmTeam;
-    std::unique_ptr<TfrmUser> m_frmUser;
-    std::unique_ptr<TfrmFind> m_frmFind;
 };
 
 }  // namespace monitor

@@ -25,7 +25,7 @@ QStringList Texts(const QListWidget* list) {
 // Opens the window for the row, waits for the values, closes it; the values shown.
 QStringList InformationOf(monitor::TfrmMain& w, int row) {
     testsupport::ClickRow(w.ListView1(), row);
-    monitor::TfrmInfo* info = w.frmInfo();
+    monitor::TfrmInfo* info = w.Dialogs().frmInfo();
     QStringList values;
     testsupport::WhenModal([&](QWidget*) {
         auto* poll = new QTimer(info);
@@ -39,7 +39,7 @@ QStringList InformationOf(monitor::TfrmMain& w, int row) {
         poll->start(20);
     });
     ModalGuard guard(15000);
-    w.ShowServerInformation(w.SelectedIndex());
+    w.Dialogs().Information(w.SelectedIndex());
     return values;
 }
 
@@ -79,13 +79,13 @@ void TestInfo::answeringServerFillsAllRows() {
     QCOMPARE(values[18], QString("Boss"));
     QCOMPARE(values[19], QString("admin@example.invalid"));  // key sent as AdminEMail
 
-    const QStringList labels = Texts(w.frmInfo()->ListBox1());
+    const QStringList labels = Texts(w.Dialogs().frmInfo()->ListBox1());
     QCOMPARE(labels.size(), 20);
     QCOMPARE(labels.first(), QString("      Server Name"));
     QCOMPARE(labels[14], QString(" GoalTeamScore"));
     QCOMPARE(labels.last(), QString("        Admin email"));
-    QCOMPARE(w.frmInfo()->windowTitle(), QString(" Server Information "));
-    QVERIFY(!w.frmInfo()->ProgressBar1()->isVisible());
+    QCOMPARE(w.Dialogs().frmInfo()->windowTitle(), QString(" Server Information "));
+    QVERIFY(!w.Dialogs().frmInfo()->ProgressBar1()->isVisible());
     // The row itself is not rewritten by an information query.
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Unknown"));
     QVERIFY(!w.Session().Cycle().State().infoCapture);
@@ -129,11 +129,11 @@ void TestInfo::closingEarlyLeavesTheValuesEmpty() {
     testsupport::ClickRow(w.ListView1(), 0);
     testsupport::WhenModal([](QWidget* modal) { modal->close(); });
     ModalGuard guard(15000);
-    w.ShowServerInformation(w.SelectedIndex());
+    w.Dialogs().Information(w.SelectedIndex());
     QVERIFY(!guard.Fired());
-    QVERIFY(!w.frmInfo()->IsDone());
-    QVERIFY(!w.frmInfo()->Timer1().IsEnabled());
-    QCOMPARE(w.frmInfo()->ListBox2()->count(), 0);
+    QVERIFY(!w.Dialogs().frmInfo()->IsDone());
+    QVERIFY(!w.Dialogs().frmInfo()->Timer1().IsEnabled());
+    QCOMPARE(w.Dialogs().frmInfo()->ListBox2()->count(), 0);
 }
 
 void TestInfo::invalidRowOpensNothing() {
@@ -141,16 +141,16 @@ void TestInfo::invalidRowOpensNothing() {
     QVERIFY(fx.folder.Write("Vantor.ini",
                             ServerSection({"10.0.0:7777 TwoDots", "10.0.0.1:77x7 BadPort"})));
     monitor::TfrmMain& w = fx.Start();
-    w.ShowServerInformation(w.SelectedIndex());  // nothing selected
+    w.Dialogs().Information(w.SelectedIndex());  // nothing selected
     testsupport::ClickRow(w.ListView1(), 0);
-    w.ShowServerInformation(w.SelectedIndex());
+    w.Dialogs().Information(w.SelectedIndex());
     QVERIFY(fx.prompter.shown.isEmpty());
     testsupport::ClickRow(w.ListView1(), 1);
-    w.ShowServerInformation(w.SelectedIndex());  // the port conversion fails with its message
+    w.Dialogs().Information(w.SelectedIndex());  // the port conversion fails with its message
     QCOMPARE(fx.prompter.Texts(),
              QStringList({"'77x7' is not a valid integer value\n(the value of Server02 in " +
                           fx.folder.Path("Vantor.ini") + ")"}));
-    QVERIFY(!w.frmInfo()->isVisible());
+    QVERIFY(!w.Dialogs().frmInfo()->isVisible());
     QVERIFY(!w.Session().SharedTimer().IsEnabled());
 }
 

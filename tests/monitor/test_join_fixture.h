@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "monitor/forms/dialogs.h"
 #include "monitor/forms/main.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/manual_timer.h"

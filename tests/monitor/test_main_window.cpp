@@ -242,9 +242,9 @@ void TestMainWindow::formCaptions() {
         QTest::mouseClick(w.ToolButton(button), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!shownName.isEmpty(), 10000);
     } else {
-        QWidget* made = form == "frmRight"  ? static_cast<QWidget*>(w.frmRight())
-                        : form == "frmScan" ? static_cast<QWidget*>(w.frmScan())
-                                            : static_cast<QWidget*>(w.frmInfo());
+        QWidget* made = form == "frmRight"  ? static_cast<QWidget*>(w.Dialogs().frmRight())
+                        : form == "frmScan" ? static_cast<QWidget*>(w.Dialogs().frmScan())
+                                            : static_cast<QWidget*>(w.Dialogs().frmInfo());
         shownName = made->objectName();
         shownTitle = made->windowTitle();
     }
@@ -372,7 +372,7 @@ void TestMainWindow::rightButtonOpensOptionsForSelectedRowOnly() {
     });
     testsupport::ClickRow(w.ListView1(), 0, Qt::RightButton);
     QTRY_VERIFY_WITH_TIMEOUT(opened != nullptr, 10000);
-    QCOMPARE(opened, static_cast<QWidget*>(w.frmRight()));
+    QCOMPARE(opened, static_cast<QWidget*>(w.Dialogs().frmRight()));
 }
 
 void TestMainWindow::gridToggle() {

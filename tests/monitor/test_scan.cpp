@@ -72,13 +72,13 @@ void TestScan::scanOfAnsweringServersRunsToTheEnd() {
     testsupport::ClickRow(w.ListView1(), 0);
     QVERIFY(w.ListView2()->topLevelItemCount() == 0);
 
-    QSignalSpy bar(w.frmScan()->ProgressBar1(), &QProgressBar::valueChanged);
+    QSignalSpy bar(w.Dialogs().frmScan()->ProgressBar1(), &QProgressBar::valueChanged);
     ModalGuard guard(20000);
     QTest::mouseClick(w.ToolButton("btnScanAll"), Qt::LeftButton);  // returns when it closed
     QVERIFY(!guard.Fired());
-    QVERIFY(!w.frmScan()->isVisible());
-    QCOMPARE(w.frmScan()->windowTitle(), QString("Scaning all Servers.........."));
-    QCOMPARE(w.frmScan()->ProgressBar1()->maximum(), 3);
+    QVERIFY(!w.Dialogs().frmScan()->isVisible());
+    QCOMPARE(w.Dialogs().frmScan()->windowTitle(), QString("Scaning all Servers.........."));
+    QCOMPARE(w.Dialogs().frmScan()->ProgressBar1()->maximum(), 3);
     QCOMPARE(PositiveValues(bar), QList<int>({1, 2, 3}));
 
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"One", "Two", "Three"}));
@@ -88,7 +88,7 @@ void TestScan::scanOfAnsweringServersRunsToTheEnd() {
     QCOMPARE(w.SelectedIndex(), -1);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
     QVERIFY(!w.Session().Cycle().State().scanMode);
-    QVERIFY(!w.frmScan()->Timer1().IsEnabled());
+    QVERIFY(!w.Dialogs().frmScan()->Timer1().IsEnabled());
     // The players were stored all the same: selecting a row shows them.
     testsupport::ClickRow(w.ListView1(), 1);
     QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"P-Two"}));
@@ -161,7 +161,7 @@ void TestScan::abortKeepsOldRows() {
     const QStringList rowsBefore = ColumnTexts(w.ListView1(), 0);
 
     // Abort once the second server is being asked.
-    monitor::TfrmScan* scan = w.frmScan();
+    monitor::TfrmScan* scan = w.Dialogs().frmScan();
     testsupport::WhenModal([&](QWidget*) {
         auto* poll = new QTimer(scan);
         QObject::connect(poll, &QTimer::timeout, scan, [&, poll] {
@@ -205,7 +205,7 @@ void TestScan::emptyListDoesNothing() {
     MonitorFixture fx;
     monitor::TfrmMain& w = fx.Start();
     QTest::mouseClick(w.ToolButton("btnScanAll"), Qt::LeftButton);
-    QVERIFY(!w.frmScan()->isVisible());
+    QVERIFY(!w.Dialogs().frmScan()->isVisible());
     QVERIFY(!w.Session().Cycle().State().scanMode);
 }
 
@@ -219,7 +219,7 @@ void TestScan::showingAgainMidScanGoesOnWhereItWas() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection(Lines(sim))));
     monitor::TfrmMain& w = fx.Start();
-    monitor::TfrmScan* scan = w.frmScan();
+    monitor::TfrmScan* scan = w.Dialogs().frmScan();
     QSignalSpy bar(scan->ProgressBar1(), &QProgressBar::valueChanged);
 
     // While the first server is being asked, the window comes back from being minimised or

@@ -297,7 +297,7 @@ void TestServerListDialogs::escapeClosesRemoveDialogWithoutRemoving() {
 void TestServerListDialogs::popupShiftsAndEnds() {
     const QList<QByteArray> lines{"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"};
     MonitorOnFolder monitor(lines);
-    monitor::TfrmRight& popup = *monitor.main->frmRight();
+    monitor::TfrmRight& popup = *monitor.main->Dialogs().frmRight();
     const auto clickInPopup = [&](int row, const char* button) {
         monitor.Select(row);
         popup.SetServerIndex(row);

@@ -67,7 +67,8 @@ struct SessionOnFolder {
             folder.Write("Vantor.ini", vantorIni);
         }
         if (!profile.isEmpty()) {
-            folder.Write("Halcyra.1st", "[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\n" + profile);
+            folder.Write("Halcyra.1st",
+                         "[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\n" + profile);
         }
         folder.Write("..\\Help\\Logo.bmp", kGamePicture);
         folder.Write("..\\KV_Help\\Togo.bmp", kModPicture);
@@ -120,14 +121,12 @@ void TestSession::startUpSequence_data() {
     QTest::addColumn<QString>("caption");  // empty: the sequence stopped before it
     QTest::addColumn<int>("messages");
 
-    QTest::newRow("whole profile")
-        << QByteArray("SkinType=Commando\r\nTeam=1\r\n") << u"Vantor - Zed - Commando - Blue Team - User"_s
-        << 0;
+    QTest::newRow("whole profile") << QByteArray("SkinType=Commando\r\nTeam=1\r\n")
+                                   << u"Vantor - Zed - Commando - Blue Team - User"_s << 0;
     QTest::newRow("no profile") << QByteArray() << u"Vantor - Zed - User"_s << 0;
     QTest::newRow("damaged NumSkin stops the sequence")
         << QByteArray("NumSkin=abc\r\nTeam=1\r\n") << QString() << 1;
-    QTest::newRow("damaged Team stops the sequence")
-        << QByteArray("Team=x\r\n") << QString() << 1;
+    QTest::newRow("damaged Team stops the sequence") << QByteArray("Team=x\r\n") << QString() << 1;
 }
 
 void TestSession::startUpSequence() {
@@ -175,11 +174,13 @@ void TestSession::listOperationsCarryPlayerSlots() {
     QCOMPARE(on.observer.events, QStringList({"players -1", "list reset -1"}));
     QCOMPARE(session.Row(0).address, "10.0.0.3");
     QCOMPARE(session.Table().entries[0].slots[0].name, "Carl");
-    QVERIFY(on.folder.Read("Vantor.ini").contains("Server01=10.0.0.3:7777 C\r\nServer02=10.0.0.1:7777 A"));
+    QVERIFY(on.folder.Read("Vantor.ini")
+                .contains("Server01=10.0.0.3:7777 C\r\nServer02=10.0.0.1:7777 A"));
 
     // A server added by a dialog gets a placeholder row at the end.
-    QVERIFY(on.folder.Write("Vantor.ini", on.folder.Read("Vantor.ini").replace(
-                                              "Server03=", "Server03=10.0.0.9:7777 Unknown")));
+    QVERIFY(on.folder.Write(
+        "Vantor.ini",
+        on.folder.Read("Vantor.ini").replace("Server03=", "Server03=10.0.0.9:7777 Unknown")));
     on.observer.events.clear();
     session.AddServer("Unknown", "----", "10.0.0.9", "7777");
     QCOMPARE(on.observer.events, QStringList({"list appended 2"}));
@@ -241,7 +242,7 @@ void TestSession::refusedOrFailedJoinsLeaveEverything() {
     session.Table().entries[0].gameType = "ZRDM";
 
     on.prompter.confirmAnswers = {false};
-    session.Join(0, true);  // the player says no
+    session.Join(0, true);   // the player says no
     session.Join(1, false);  // no address to start a game with
 
     QCOMPARE(on.prompter.events, QStringList({"beep", "confirm", "message"}));
@@ -253,8 +254,7 @@ void TestSession::refusedOrFailedJoinsLeaveEverything() {
 }
 
 void TestSession::scanPacing() {
-    SessionOnFolder on(
-        ServersIni({"10.0.0.1:7777 A", "10.0.0.2:77a7 B", "10.0.0.3:7777 C"}));
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "10.0.0.2:77a7 B", "10.0.0.3:7777 C"}));
     MonitorSession& session = on.Start();
     QList<std::pair<int, int>> progress;
     int finished = 0;

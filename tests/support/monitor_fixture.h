@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "monitor/forms/dialogs.h"
 #include "monitor/forms/main.h"
 #include "monitor/settings/monitor_settings.h"
 #include "tests/support/game_folder.h"
