@@ -79,16 +79,7 @@ void TfrmAdd::showEvent(QShowEvent* event) {
 }
 
 void TfrmAdd::ReadLists() {
-    const std::optional<QList<DialogServer>> servers =
-        ReadDialogServers(platform::IniFile(m_session.Settings().SettingsPath()));
-    if (!servers) {
-        return;
-    }
-    m_lines.clear();
-    for (const DialogServer& server : *servers) {
-        m_lines.append(server.Line());
-    }
-    FillServerListView(*m_listView, *servers);
+    ReadServerListView(*m_listView, m_session.Settings().SettingsPath(), m_lines);
 }
 
 bool TfrmAdd::WriteList() {

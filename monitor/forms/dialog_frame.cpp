@@ -39,13 +39,17 @@ QTreeWidget* MakeServerListView(QWidget& parent) {
     return list;
 }
 
-void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers) {
+void ReadServerListView(QTreeWidget& list, const QString& settingsPath, QList<QByteArray>& lines) {
+    const std::optional<QList<DialogServer>> servers =
+        ReadDialogServers(platform::IniFile(settingsPath));
+    if (!servers) {
+        return;
+    }
+    lines.clear();
     list.clear();
-    for (const DialogServer& server : servers) {
-        auto* item = new QTreeWidgetItem(&list);
-        item->setText(0, FromLatin1(server.name));
-        item->setText(1, FromLatin1(server.address));
-        item->setText(2, FromLatin1(server.port));
+    for (const DialogServer& server : *servers) {
+        lines.append(server.Line());
+        SetItemTexts(*new QTreeWidgetItem(&list), {server.name, server.address, server.port});
     }
 }
 

@@ -15,14 +15,14 @@ class QWidget;
 
 namespace monitor {
 
-struct DialogServer;
-
 void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& caption,
                       int clientWidth, int clientHeight);
 
 // The server list of the add and remove dialogs: name, address and port in three columns.
 QTreeWidget* MakeServerListView(QWidget& parent);
-void FillServerListView(QTreeWidget& list, const QList<DialogServer>& servers);
+// Fills it from the server list in the settings file at settingsPath, and lines with the line
+// of each row; a missing file leaves both as they are.
+void ReadServerListView(QTreeWidget& list, const QString& settingsPath, QList<QByteArray>& lines);
 
 // Leaves no control focused once the dialog has come up (a dialog otherwise focuses its first
 // button, which Enter would then press).

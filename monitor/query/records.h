@@ -54,8 +54,8 @@ struct ServerStatus {
     friend bool operator==(const ServerStatus&, const ServerStatus&) = default;
 };
 
-// One monitored server with its 32 player slots.
-struct ServerEntry {
+// The texts of one monitored server, as its row in the server list shows them.
+struct ServerTexts {
     QByteArray name;
     QByteArray ping;
     QByteArray players;
@@ -64,6 +64,11 @@ struct ServerEntry {
     QByteArray address;
     QByteArray port;
     QByteArray password;
+    friend bool operator==(const ServerTexts&, const ServerTexts&) = default;
+};
+
+// One monitored server with its 32 player slots.
+struct ServerEntry : ServerTexts {
     PlayerSlots slots;
 };
 

@@ -39,11 +39,6 @@ ServerRow PlaceholderRow(const QByteArray& name, const QByteArray& pingText,
             kPlaceholderPassword.toByteArray()};
 }
 
-ServerRow EntryRow(const ServerEntry& entry) {
-    return {entry.name,     entry.ping,    entry.players, entry.map,
-            entry.gameType, entry.address, entry.port,    entry.password};
-}
-
 }  // namespace
 
 MonitorSession::MonitorSession(SessionServices services)
@@ -175,7 +170,7 @@ void MonitorSession::ShowEntryRow(int index) {
     if (index < 0 || index >= RowCount() || index >= kServerCapacity) {
         return;
     }
-    m_rows[index] = EntryRow(m_table.entries[size_t(index)]);
+    m_rows[index] = static_cast<const ServerTexts&>(m_table.entries[size_t(index)]);
     if (m_observer != nullptr) {
         m_observer->RowChanged(index);
     }
@@ -213,7 +208,7 @@ void MonitorSession::RebuildRows() {
     m_cycle->SetScanMode(false);
     m_rows.clear();
     for (int i = 0; i < m_table.count && i < kServerCapacity; ++i) {
-        m_rows.append(EntryRow(m_table.entries[size_t(i)]));
+        m_rows.append(static_cast<const ServerTexts&>(m_table.entries[size_t(i)]));
     }
     if (m_observer != nullptr) {
         m_observer->ListChanged(ListChange::Reset, -1);

@@ -22,17 +22,7 @@
 namespace monitor {
 
 // The eight column texts of one row of the server list.
-struct ServerRow {
-    QByteArray name;
-    QByteArray ping;
-    QByteArray players;
-    QByteArray map;
-    QByteArray gameType;
-    QByteArray address;
-    QByteArray port;
-    QByteArray password;
-    friend bool operator==(const ServerRow&, const ServerRow&) = default;
-};
+using ServerRow = ServerTexts;
 
 enum class ListChange {
     Appended,  // a row was added at the end
