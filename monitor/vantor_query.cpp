@@ -120,23 +120,11 @@ public:
             m_hasStatus = true;
         }
     }
-    void ShowPlayers(int) override {
-        m_hasPlayers = true;
-        Finish();
-    }
-    void ScanNext() override { Finish(); }
-    void SetStatusText(const QString& text) override {
-        if (text.startsWith(u"Could not connect to "_s)) {
-            Finish();
-        } else if (m_phase == Phase::Information && text.startsWith(u"Connected to "_s)) {
-            // The datagram is read right after this text; look once it has been handled.
-            QTimer::singleShot(0, [this] {
-                if (m_phase == Phase::Information && !m_cycle.State().statusWanted) {
-                    Finish();
-                }
-            });
-        }
-    }
+    void ShowPlayers(int) override { m_hasPlayers = true; }
+    void ScanNext() override {}
+    void SetStatusText(const QString&) override {}
+    // The query ended, completed or not: the next phase or server may come.
+    void QueryEnded(int, monitor::QueryEnd) override { Finish(); }
     void ShowConversionError(const QString& message) override {
         PrintError(message);
         Finish();
