@@ -60,7 +60,7 @@ struct QueryServices {
     const platform::Clock* clock = nullptr;  // must outlive the engine
 };
 
-// UDP endpoints on QUdpSocket, Qt timers and the system tick count.
+// UDP endpoints of the platform, Qt timers and the system tick count.
 QueryServices RealQueryServices();
 
 class ParallelQuery {
