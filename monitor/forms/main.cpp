@@ -31,6 +31,7 @@
 #include "monitor/forms/user.h"
 #include "monitor/query/server_validity.h"
 #include "platform/conversions.h"
+#include "platform/ui/picture_file.h"
 #include "platform/ui/taskbar.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
@@ -67,7 +68,8 @@ void SetEntryTexts(QTreeWidgetItem* item, const ServerEntry& entry) {
 }
 
 QIcon ToolIcon(const char* name) {
-    return QIcon(QStringLiteral(":/monitor/icons/%1.png").arg(QLatin1StringView(name)));
+    return platform::IconFromPictureFiles(
+        {QStringLiteral(":/monitor/icons/%1.png").arg(QLatin1StringView(name))});
 }
 
 QFrame* MakeSeparator(QWidget* parent) {
@@ -127,9 +129,8 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::BuildWindow() {
     setObjectName("frmMain");
     setWindowTitle("Vantor");
-    QIcon appIcon(QStringLiteral(":/monitor/icons/vantor.png"));
-    appIcon.addFile(QStringLiteral(":/monitor/icons/vantor64.png"));
-    setWindowIcon(appIcon);
+    setWindowIcon(platform::IconFromPictureFiles({QStringLiteral(":/monitor/icons/vantor.png"),
+                                                  QStringLiteral(":/monitor/icons/vantor64.png")}));
     resize(631, 427);
     setMinimumSize(535, 350);
     setMaximumSize(750, QWIDGETSIZE_MAX);
