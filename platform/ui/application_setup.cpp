@@ -12,8 +12,9 @@ namespace platform {
 namespace {
 
 // The application's own style, but the menu bar's overflow arrow (made with every menu bar,
-// shown only when the menus do not fit) is read by the built-in PNG reader. Read by file name,
-// the style's pictures first load every image-format plugin and its libraries.
+// shown only when the menus do not fit) is read when it is first shown, by the built-in PNG
+// reader. Read by file name, the style's pictures first load every image-format plugin and
+// its libraries.
 class StartUpStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -25,14 +26,11 @@ public:
                     : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection())) ==
             Qt::LeftToRight;
         if (standardIcon == SP_ToolBarHorizontalExtensionButton && isLeftToRight) {
-            static const QIcon kArrow = IconFromPictureFiles({
+            return IconFromPictureFilesWhenShown({
                 QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-8.png"),
                 QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"),
                 QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-32.png"),
             });
-            if (!kArrow.isNull()) {
-                return kArrow;
-            }
         }
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }

@@ -16,4 +16,8 @@ QImage ReadPictureFile(const QString& path);
 // An icon holding each readable picture of paths, in order (several sizes of one icon).
 QIcon IconFromPictureFiles(const QStringList& paths);
 
+// The same icon, but its files are read the first time it is drawn or measured: for icons
+// made with a widget and rarely shown, so a start that never shows them reads nothing.
+QIcon IconFromPictureFilesWhenShown(const QStringList& paths);
+
 }  // namespace platform
