@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -123,40 +124,50 @@ private:
         m_lookup = std::make_shared<Lookup>();
         m_lookup->receiver = &m_owner;
         m_state = State::Connecting;
-        std::thread([this, lookup = m_lookup, host, generation] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            const int result = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
-            in_addr address{};
-            QString failure;
-            if (result != 0) {
-                failure = result == EAI_SYSTEM ? ErrorText(errno)
-                                               : QString::fromLocal8Bit(::gai_strerror(result));
-            } else {
-                address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-                ::freeaddrinfo(found);
-            }
-            const std::lock_guard lock(lookup->mutex);
-            if (lookup->receiver) {
-                // The receiver lives while the mutex is held; once it is gone Qt drops what
-                // was posted to it.
-                QMetaObject::invokeMethod(
-                    lookup->receiver,
-                    [this, generation, address, failure] {
-                        if (generation != m_generation) {
-                            return;
-                        }
-                        if (failure.isEmpty()) {
-                            Start(address);
-                        } else {
-                            Fail(failure);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }
-        }).detach();
+        try {
+            std::thread([this, lookup = m_lookup, host, generation] {
+                Resolve(this, lookup, host, generation);
+            }).detach();
+        } catch (const std::system_error& error) {
+            Fail(QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+    // Runs on the lookup's own thread; only the posted answer touches the connection.
+    static void Resolve(Private* self, const std::shared_ptr<Lookup>& lookup,
+                        const QByteArray& host, quint64 generation) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int result = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
+        in_addr address{};
+        QString failure;
+        if (result != 0) {
+            failure = result == EAI_SYSTEM ? ErrorText(errno)
+                                           : QString::fromLocal8Bit(::gai_strerror(result));
+        } else {
+            address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+            ::freeaddrinfo(found);
+        }
+        const std::lock_guard lock(lookup->mutex);
+        if (lookup->receiver) {
+            // The receiver lives while the mutex is held; once it is gone Qt drops what
+            // was posted to it.
+            QMetaObject::invokeMethod(
+                lookup->receiver,
+                [self, generation, address, failure] {
+                    if (generation != self->m_generation) {
+                        return;
+                    }
+                    if (failure.isEmpty()) {
+                        self->Start(address);
+                    } else {
+                        self->Fail(failure);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     }
 
     void Start(in_addr address) {
