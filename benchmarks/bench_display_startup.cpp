@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
     const bool isRuntimeInMemory = memoryRuntime.isValid();
     const QString runtime =
         isRuntimeInMemory ? memoryRuntime.path() : game.path() + QStringLiteral("/home");
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     std::printf("runtime folder (instance lock): %s\n",
                 isRuntimeInMemory ? "in memory (/dev/shm), as a desktop session's /run/user"
