@@ -212,7 +212,19 @@ int main(int argc, char** argv) {
     // The programs' own files (lock, shortcut, settings) stay in the temporary folder.
     qputenv("HOME", QFile::encodeName(game.path() + QStringLiteral("/home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(game.path() + QStringLiteral("/home/.config")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(game.path() + QStringLiteral("/home")));
+    // A desktop session's runtime folder (/run/user/UID) is in memory, and Vantor's instance
+    // lock is written there and synced; in a folder on disk the sync alone can cost more than
+    // the whole start-up. So the runtime folder is in memory here too, where there is one.
+    QTemporaryDir memoryRuntime(QStringLiteral("/dev/shm/kv-runtime-XXXXXX"));
+    const bool isRuntimeInMemory = memoryRuntime.isValid();
+    const QString runtime =
+        isRuntimeInMemory ? memoryRuntime.path() : game.path() + QStringLiteral("/home");
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    std::printf("runtime folder (instance lock): %s\n",
+                isRuntimeInMemory ? "in memory (/dev/shm), as a desktop session's /run/user"
+                                  : "on disk (no /dev/shm); Vantor's lock sync adds its time");
     qunsetenv("QT_QPA_PLATFORM");
 
     const QStringList onFolder{QStringLiteral("--system-folder"), system};

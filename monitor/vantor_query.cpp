@@ -81,6 +81,8 @@ public:
           m_timeoutMs(timeoutOverrideMs > 0 ? timeoutOverrideMs : monitor::kQueryTimeoutMs) {
         m_timer->SetHandler([this] { m_cycle.TimerFired(); });
         m_cycle.SetTimeoutOverrideMs(timeoutOverrideMs);
+        // A reply of several datagrams is read whole, whatever order its parts arrive in.
+        m_cycle.SetWaitsForWholePlayerList(true);
         m_giveUp.setSingleShot(true);
         QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
             m_isGivenUp = true;
@@ -496,6 +498,7 @@ int main(int argc, char* argv[]) {
         monitor::ParallelQuery query(monitor::RealQueryServices(), parallel);
         query.SetTimeoutMs(timeoutOverrideMs);
         query.SetWantsInformation(wantsInfo);
+        query.SetWaitsForWholePlayerList(true);
         query.SetResultHandler([&](const monitor::ServerResult& result) {
             printer.Put(queried[result.index], FromResult(result, wantsInfo));
         });

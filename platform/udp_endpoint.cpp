@@ -1,10 +1,15 @@
 #include "platform/udp_endpoint.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
-#include <QUdpSocket>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,14 +17,19 @@ namespace platform {
 
 namespace {
 
-class QtUdpEndpoint final : public UdpEndpoint {
+QString ErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Plain non-blocking IPv4 datagram socket; the read notifier tells when a datagram waits.
+class PosixUdpEndpoint final : public UdpEndpoint {
 public:
-    ~QtUdpEndpoint() override {
-        // No notifications here: the listener may already be gone. Sockets waiting for their
+    ~PosixUdpEndpoint() override {
+        // No notifications here: the listener may already be gone. Notifiers waiting for their
         // deferred deletion are children of m_owner and go with it.
-        if (m_socket) {
-            QObject::disconnect(m_socket, nullptr, nullptr, nullptr);
-            m_socket->abort();
+        if (m_fd >= 0) {
+            m_notifier->setEnabled(false);
+            ::close(m_fd);
         }
     }
 
@@ -27,36 +37,23 @@ public:
 
     void Open(const QString& address, quint16 port) override {
         Discard();
-        auto* socket = new QUdpSocket(&m_owner);
-        m_socket = socket;
-        m_targetPort = port;
-        m_target = QHostAddress();
-        QObject::connect(socket, &QUdpSocket::readyRead, socket,
-                         [this, socket] { OnReadyRead(socket); });
-        QObject::connect(socket, &QUdpSocket::errorOccurred, socket, [this, socket] {
-            if (socket == m_socket && m_listener) {
-                m_listener->EndpointError(socket->errorString());
-            }
-        });
-
+        ++m_generation;
         QString failure;
-        QHostAddress target;
-        if (!target.setAddress(address) || target.protocol() != QAbstractSocket::IPv4Protocol) {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        const QByteArray text = address.trimmed().toLatin1();
+        if (::inet_pton(AF_INET, text.constData(), &target.sin_addr) != 1) {
             failure = u"Invalid address %1"_s.arg(address);
-        } else if (!socket->bind(QHostAddress::AnyIPv4, 0)) {
-            failure = socket->errorString();
+        } else {
+            failure = OpenSocket();
         }
         if (!failure.isEmpty()) {
             // Told after Open returns, as a socket layer reports a failed start; the caller
-            // closes the endpoint from the error notification.
-            QMetaObject::invokeMethod(
-                socket,
-                [this, socket, failure] {
-                    if (socket == m_socket && m_listener) {
-                        m_listener->EndpointError(failure);
-                    }
-                },
-                Qt::QueuedConnection);
+            // closes the endpoint from the error notification. Until then the endpoint counts
+            // as open but sends nothing.
+            m_isFailedOpen = true;
+            TellErrorLater(failure);
             return;
         }
         m_target = target;
@@ -65,90 +62,142 @@ public:
         }
     }
 
-    bool IsOpen() const override { return m_socket != nullptr; }
+    bool IsOpen() const override { return m_fd >= 0 || m_isFailedOpen; }
 
     bool Send(QByteArrayView datagram) override {
-        if (!m_socket || m_target.isNull()) {
+        if (m_fd < 0) {
             return false;
         }
-        return m_socket->writeDatagram(datagram.data(), datagram.size(), m_target, m_targetPort) ==
-               datagram.size();
+        const ssize_t sent =
+            ::sendto(m_fd, datagram.data(), size_t(datagram.size()), MSG_NOSIGNAL,
+                     reinterpret_cast<const sockaddr*>(&m_target), sizeof m_target);
+        return sent == datagram.size();
     }
 
     qint64 Receive(char* area, qint64 capacity, QString* sourceAddress,
                    quint16* sourcePort) override {
-        if (!m_socket || !area || capacity < 0 || !m_socket->hasPendingDatagrams()) {
+        if (m_fd < 0 || !area || capacity < 0) {
             return -1;
         }
-        QHostAddress source;
-        quint16 port = 0;
-        const qint64 length = m_socket->readDatagram(area, capacity, &source, &port);
+        sockaddr_in source{};
+        socklen_t sourceLength = sizeof source;
+        // Without MSG_TRUNC the kernel copies at most capacity bytes and drops the rest.
+        const ssize_t length = ::recvfrom(m_fd, area, size_t(capacity), 0,
+                                          reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (length < 0) {
+            const int error = errno;
+            if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+                TellErrorLater(ErrorText(error));
+            }
             return -1;
         }
         m_readDuringNotification = true;
+        m_notifier->setEnabled(true);  // a listener that skipped one is told about the next
         if (sourceAddress) {
-            bool isIpv4 = false;
-            const quint32 ipv4 = source.toIPv4Address(&isIpv4);
-            *sourceAddress = isIpv4 ? QHostAddress(ipv4).toString() : source.toString();
+            char sourceText[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &source.sin_addr, sourceText, sizeof sourceText);
+            *sourceAddress = QString::fromLatin1(sourceText);
         }
         if (sourcePort) {
-            *sourcePort = port;
+            *sourcePort = ntohs(source.sin_port);
         }
         return length;
     }
 
     void Close() override {
-        if (!m_socket) {
+        if (!IsOpen()) {
             return;
         }
         Discard();
+        ++m_generation;
         if (m_listener) {
             m_listener->EndpointClosed();
         }
     }
 
 private:
-    // Drops the socket without notifying. The socket may be the sender of the signal being
-    // handled right now (the listener closes from its data notification), so it is deleted
-    // later, never here.
-    void Discard() {
-        if (!m_socket) {
-            return;
+    QString OpenSocket() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return ErrorText(errno);
         }
-        QUdpSocket* socket = m_socket;
-        m_socket = nullptr;
-        QObject::disconnect(socket, nullptr, nullptr, nullptr);
-        socket->abort();
-        socket->deleteLater();
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        local.sin_port = 0;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return ErrorText(error);
+        }
+        m_fd = fd;
+        m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, &m_owner);
+        const quint64 generation = m_generation;
+        QObject::connect(m_notifier, &QSocketNotifier::activated, &m_owner,
+                         [this, generation] { OnReadable(generation); });
+        return {};
     }
 
-    void OnReadyRead(QUdpSocket* socket) {
-        if (socket != m_socket || !socket->hasPendingDatagrams() || !m_listener) {
+    void TellErrorLater(const QString& reason) {
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(
+            &m_owner,
+            [this, generation, reason] {
+                if (generation == m_generation && m_listener) {
+                    m_listener->EndpointError(reason);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Drops the socket without notifying. Its notifier may be the sender of the signal being
+    // handled right now (the listener closes from its data notification), so the notifier is
+    // switched off and deleted later, never here.
+    void Discard() {
+        m_isFailedOpen = false;
+        if (m_fd < 0) {
+            return;
+        }
+        m_notifier->setEnabled(false);
+        QObject::disconnect(m_notifier, nullptr, nullptr, nullptr);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    void OnReadable(quint64 generation) {
+        if (generation != m_generation || m_fd < 0) {
+            return;
+        }
+        if (!m_listener) {
+            m_notifier->setEnabled(false);
             return;
         }
         m_readDuringNotification = false;
         m_listener->EndpointDataAvailable();
-        // The listener reads one datagram per notification. When it read one and more are
-        // waiting, tell it again; a listener that reads nothing is not called in a loop.
-        if (m_readDuringNotification && socket == m_socket && socket->hasPendingDatagrams()) {
-            QMetaObject::invokeMethod(
-                socket, [this, socket] { OnReadyRead(socket); }, Qt::QueuedConnection);
+        // The listener reads one datagram per notification; the notifier tells again while
+        // more wait. A listener that read nothing is not called in a loop for the same one:
+        // the notifier rests until the next read.
+        if (generation == m_generation && m_fd >= 0 && !m_readDuringNotification) {
+            m_notifier->setEnabled(false);
         }
     }
 
-    QObject m_owner;  // parent of the sockets, so none outlives the endpoint
-    QUdpSocket* m_socket = nullptr;
+    QObject m_owner;  // parent of the notifiers and target of deferred notifications
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     UdpEndpointListener* m_listener = nullptr;
-    QHostAddress m_target;
-    quint16 m_targetPort = 0;
+    sockaddr_in m_target{};
+    quint64 m_generation = 0;
+    bool m_isFailedOpen = false;
     bool m_readDuringNotification = false;
 };
 
 }  // namespace
 
 std::unique_ptr<UdpEndpoint> MakeUdpEndpoint() {
-    return std::make_unique<QtUdpEndpoint>();
+    return std::make_unique<PosixUdpEndpoint>();
 }
 
 }  // namespace platform

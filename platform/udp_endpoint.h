@@ -49,7 +49,7 @@ public:
     virtual void Close() = 0;
 };
 
-// The real endpoint on QUdpSocket.
+// The real endpoint: a non-blocking socket watched by the event loop.
 std::unique_ptr<UdpEndpoint> MakeUdpEndpoint();
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "monitor/forms/dialogs.h"
 #include "monitor/forms/teal_list.h"
 #include "monitor/forms/tray_window.h"
+#include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
 static void InitMonitorResources() {
@@ -70,9 +71,8 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::BuildWindow() {
     setObjectName("frmMain");
     setWindowTitle("Vantor");
-    QIcon appIcon(QStringLiteral(":/monitor/icons/vantor.png"));
-    appIcon.addFile(QStringLiteral(":/monitor/icons/vantor64.png"));
-    setWindowIcon(appIcon);
+    setWindowIcon(platform::IconFromPictureFiles({QStringLiteral(":/monitor/icons/vantor.png"),
+                                                  QStringLiteral(":/monitor/icons/vantor64.png")}));
     resize(631, 427);
     setMinimumSize(535, 350);
     setMaximumSize(750, QWIDGETSIZE_MAX);
@@ -173,8 +173,8 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
         button->setAutoRaise(true);
         button->setGeometry(tool.x, kToolTop, 23, 22);
         button->setIconSize(QSize(16, 16));
-        button->setIcon(
-            QIcon(QStringLiteral(":/monitor/icons/%1.png").arg(QLatin1StringView(tool.icon))));
+        button->setIcon(platform::IconFromPictureFiles(
+            {QStringLiteral(":/monitor/icons/%1.png").arg(QLatin1StringView(tool.icon))}));
         button->setToolTip(tool.tip);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);

@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTcpSocket>
+#include <QTimer>
+
+#include "platform/tcp_connection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,9 +93,28 @@ QString MasterOutcome::Line() const {
     return line;
 }
 
-struct MasterSearch::Fetch {
+struct MasterSearch::Fetch final : platform::TcpConnectionListener {
+    Fetch(MasterSearch* owner, const MasterAddress& address) : search(owner), master(address) {
+        outcome.master = address;
+        connection.SetListener(this);
+    }
+
+    void ConnectionEstablished() override { connectTimer.stop(); }
+    void ConnectionDataAvailable() override { search->ReadFetch(*this); }
+    void ConnectionClosed() override {
+        if (!isDone) {
+            search->EndFetch(*this, isValidated
+                                        ? u"the connection closed before the end of the list"_s
+                                        : u"the connection closed before a challenge came"_s);
+        }
+    }
+    void ConnectionError(const QString& reason) override {
+        search->EndFetch(*this, u"could not connect: "_s + reason);
+    }
+
+    MasterSearch* search;
     MasterAddress master;
-    QTcpSocket socket;
+    platform::TcpConnection connection;
     QTimer connectTimer;
     QByteArray greeting;
     bool isValidated = false;
@@ -111,8 +132,7 @@ MasterSearch::MasterSearch(MasterLimits limits, QObject* parent)
 
 MasterSearch::~MasterSearch() {
     for (const auto& fetch : m_fetches) {
-        fetch->socket.disconnect();
-        fetch->socket.abort();
+        fetch->connection.Abort();
     }
 }
 
@@ -122,10 +142,7 @@ void MasterSearch::Start(const QList<MasterAddress>& masters) {
     m_result = {};
     m_isRunning = true;
     for (const MasterAddress& master : masters) {
-        auto fetch = std::make_unique<Fetch>();
-        fetch->master = master;
-        fetch->outcome.master = master;
-        m_fetches.push_back(std::move(fetch));
+        m_fetches.push_back(std::make_unique<Fetch>(this, master));
     }
     m_deadline.start(m_limits.totalTimeMs);
     for (const auto& fetch : m_fetches) {
@@ -139,38 +156,22 @@ void MasterSearch::ConnectFetch(Fetch& fetch) {
     Fetch* const target = &fetch;
     fetch.connectTimer.setSingleShot(true);
     connect(&fetch.connectTimer, &QTimer::timeout, this, [this, target] {
-        if (target->socket.state() != QAbstractSocket::ConnectedState) {
+        if (!target->connection.IsConnected()) {
             EndFetch(*target, u"no connection within "_s + Seconds(m_limits.connectTimeoutMs));
         }
     });
-    connect(&fetch.socket, &QTcpSocket::connected, this, [target] { target->connectTimer.stop(); });
-    connect(&fetch.socket, &QTcpSocket::readyRead, this, [this, target] { ReadFetch(*target); });
-    connect(&fetch.socket, &QTcpSocket::errorOccurred, this,
-            [this, target](QAbstractSocket::SocketError error) {
-                if (error == QAbstractSocket::RemoteHostClosedError) {
-                    return;  // the disconnected notification tells what was missing
-                }
-                EndFetch(*target, u"could not connect: "_s + target->socket.errorString());
-            });
-    connect(&fetch.socket, &QTcpSocket::disconnected, this, [this, target] {
-        ReadFetch(*target);
-        if (target->isDone) {
-            return;
-        }
-        EndFetch(*target, target->isValidated
-                              ? u"the connection closed before the end of the list"_s
-                              : u"the connection closed before a challenge came"_s);
-    });
     fetch.connectTimer.start(m_limits.connectTimeoutMs);
-    fetch.socket.connectToHost(fetch.master.host, fetch.master.port);
+    fetch.connection.Connect(fetch.master.host, fetch.master.port);
 }
 
 void MasterSearch::ReadFetch(Fetch& fetch) {
-    while (!fetch.isDone && fetch.socket.bytesAvailable() > 0) {
-        const QByteArray chunk = fetch.socket.read(kReadChunkBytes);
-        if (chunk.isEmpty()) {
+    QByteArray area(kReadChunkBytes, Qt::Uninitialized);
+    while (!fetch.isDone) {
+        const qint64 length = fetch.connection.Receive(area.data(), area.size());
+        if (length <= 0) {
             return;
         }
+        const QByteArray chunk = area.first(length);
         if (!fetch.isValidated) {
             fetch.greeting += chunk;
             bool isBroken = false;
@@ -184,7 +185,7 @@ void MasterSearch::ReadFetch(Fetch& fetch) {
             }
             fetch.isValidated = true;
             fetch.greeting.clear();
-            fetch.socket.write(MasterListRequest(MasterValidation(*challenge, kMasterGameKey)));
+            fetch.connection.Send(MasterListRequest(MasterValidation(*challenge, kMasterGameKey)));
             continue;
         }
         switch (fetch.reader.Feed(chunk)) {
@@ -214,8 +215,7 @@ void MasterSearch::EndFetch(Fetch& fetch, const QString& reason) {
     }
     fetch.isDone = true;
     fetch.connectTimer.stop();
-    fetch.socket.disconnect(this);
-    fetch.socket.abort();
+    fetch.connection.Abort();
     fetch.outcome.isComplete = reason.isEmpty();
     fetch.outcome.reason = reason;
     fetch.outcome.serverCount = int(fetch.reader.Servers().size());

@@ -27,6 +27,7 @@ public:
           m_cycle(*m_table, *m_endpoint, *m_timer, *engine.m_services.clock, *this) {
         m_table->count = 1;
         m_cycle.SetTimeoutOverrideMs(engine.m_timeoutMs);
+        m_cycle.SetWaitsForWholePlayerList(engine.m_waitsForWholePlayerList);
         m_timer->SetHandler([this] { m_cycle.TimerFired(); });
         m_giveUp->SetHandler([this] {
             m_giveUp->SetEnabled(false);

@@ -60,7 +60,7 @@ struct QueryServices {
     const platform::Clock* clock = nullptr;  // must outlive the engine
 };
 
-// UDP endpoints on QUdpSocket, Qt timers and the system tick count.
+// UDP endpoints of the platform, Qt timers and the system tick count.
 QueryServices RealQueryServices();
 
 class ParallelQuery {
@@ -78,6 +78,9 @@ public:
     // set), and whether an information query follows each refresh.
     void SetTimeoutMs(int timeoutMs);
     void SetWantsInformation(bool wantsInformation) { m_wantsInformation = wantsInformation; }
+    // Whether a player list counts as complete only once all its parts arrived (see
+    // QueryCycle::SetWaitsForWholePlayerList); off, as in the monitor's windows.
+    void SetWaitsForWholePlayerList(bool waits) { m_waitsForWholePlayerList = waits; }
 
     void SetResultHandler(ResultHandler handler) { m_onResult = std::move(handler); }
     void SetFinishedHandler(FinishedHandler handler) { m_onFinished = std::move(handler); }
@@ -111,6 +114,7 @@ private:
     int m_maxInFlight;
     int m_timeoutMs = kQueryTimeoutMs;
     bool m_wantsInformation = false;
+    bool m_waitsForWholePlayerList = false;
     ResultHandler m_onResult;
     FinishedHandler m_onFinished;
     std::deque<Waiting> m_queue;

@@ -116,6 +116,10 @@ bool QueryCycle::SendQuery() {
         m_endpoint.Send(kEchoRequest);
     } else {
         m_owner.SetStatusText(u"Connecting to Server "_s + QString::fromLatin1(m_state.address));
+        if (!m_state.statusWanted) {
+            m_state.playerPartsSeen = 0;
+            m_state.playerPartsFinal = 0;
+        }
         m_endpoint.Send(m_state.statusWanted ? kStatusRequest : kPlayersRequest);
     }
     return true;
@@ -196,7 +200,7 @@ void QueryCycle::EndpointDataAvailable() {
     if (m_state.playersWanted) {
         PlayerSlots& slots = m_table.entries[size_t(m_state.currentIndex)].slots;
         ParsePlayers(reply, slots);
-        if (ReplyIsFinal(reply)) {
+        if (IsPlayerListComplete(reply)) {
             m_state.playersWanted = false;
             OrderPlayers(slots);
             if (m_state.scanMode) {
@@ -207,6 +211,38 @@ void QueryCycle::EndpointDataAvailable() {
             m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
         }
     }
+}
+
+bool QueryCycle::IsPlayerListComplete(QByteArrayView reply) {
+    const bool isFinal = ReplyIsFinal(reply);
+    if (!m_waitsForWholePlayerList) {
+        return isFinal;
+    }
+    // "\queryid\N.k", k counting the parts from 1; the value may end the datagram.
+    constexpr QByteArrayView kQueryIdKey = "\\queryid\\";
+    const qsizetype key = reply.toByteArray().toLower().indexOf(kQueryIdKey);
+    if (key < 0) {
+        return isFinal;
+    }
+    QByteArrayView queryId = reply.sliced(key + kQueryIdKey.size());
+    if (const qsizetype end = queryId.indexOf('\\'); end >= 0) {
+        queryId = queryId.first(end);
+    }
+    const qsizetype dot = queryId.lastIndexOf('.');
+    bool isNumber = false;
+    const int part = dot < 0 ? 0 : queryId.sliced(dot + 1).toByteArray().toInt(&isNumber);
+    if (!isNumber || part < 1 || part > kMaxPlayerListParts) {
+        return isFinal;
+    }
+    m_state.playerPartsSeen |= quint64(1) << part;
+    if (isFinal) {
+        m_state.playerPartsFinal = part;
+    }
+    if (m_state.playerPartsFinal == 0) {
+        return false;
+    }
+    const quint64 wanted = ((quint64(1) << m_state.playerPartsFinal) - 1) << 1;
+    return (m_state.playerPartsSeen & wanted) == wanted;
 }
 
 void QueryCycle::EndpointClosed() {

@@ -55,9 +55,14 @@ struct QueryState {
     bool awaitingReply = false;
     bool infoCapture = false;
     qint64 sendTimeMs = 0;
-    QByteArray replyArea;      // the datagram being read (at most 2000 bytes)
-    QByteArray capturedReply;  // last datagram of an information query (2000 bytes, zero-filled)
+    QByteArray replyArea;         // the datagram being read (at most 2000 bytes)
+    QByteArray capturedReply;     // last datagram of an information query (2000 bytes, zero-filled)
+    quint64 playerPartsSeen = 0;  // bit k: part k of the player list arrived (whole-list rule)
+    int playerPartsFinal = 0;     // the part number that carried the final key, 0 before it
 };
+
+// How many numbered parts a player list may have under the whole-list rule.
+inline constexpr int kMaxPlayerListParts = 63;
 
 class QueryCycle final : public platform::UdpEndpointListener {
 public:
@@ -90,6 +95,12 @@ public:
     void SetTimeoutOverrideMs(int timeoutMs) { m_timeoutOverrideMs = timeoutMs; }
     void ClearInfoCapture() { m_state.infoCapture = false; }
 
+    // The monitor's windows take a player list as complete with the first datagram that holds
+    // the final key. Headless tools may instead wait for the whole list: every part numbered
+    // by "\queryid\N.k" up to the one with the final key, in any arrival order (at most
+    // kMaxPlayerListParts parts; a datagram without a part number keeps the first rule).
+    void SetWaitsForWholePlayerList(bool waits) { m_waitsForWholePlayerList = waits; }
+
     const QueryState& State() const { return m_state; }
     const QByteArray& CapturedReply() const { return m_state.capturedReply; }
 
@@ -103,6 +114,7 @@ private:
     void StoreStatus(const ServerStatus& status);
     void ReportFailure();
     void MakeCurrent(int index);
+    bool IsPlayerListComplete(QByteArrayView reply);
 
     ServerTable& m_table;
     platform::UdpEndpoint& m_endpoint;
@@ -111,6 +123,7 @@ private:
     QueryOwner& m_owner;
     QueryState m_state;
     int m_timeoutOverrideMs = 0;
+    bool m_waitsForWholePlayerList = false;
 };
 
 }  // namespace monitor

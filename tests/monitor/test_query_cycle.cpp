@@ -365,6 +365,56 @@ private Q_SLOTS:
         QVERIFY(rig.timer.IsEnabled());
     }
 
+    // Player lists in numbered parts. The monitor's rule ends at the first datagram with the
+    // final key; the whole-list rule ends once every part up to the final one has arrived,
+    // whatever the order. Each row lists the parts in arrival order ("3f": part 3, final; "-":
+    // no part number) and the number of datagrams read when the list counts as complete (0:
+    // never).
+    void playerListCompletion_data() {
+        QTest::addColumn<bool>("waitsForWholeList");
+        QTest::addColumn<QStringList>("arrivals");
+        QTest::addColumn<int>("completeAfter");
+        QTest::newRow("monitor: in order") << false << QStringList{"1", "2", "3f"} << 3;
+        QTest::newRow("monitor: final first") << false << QStringList{"3f", "1", "2"} << 1;
+        QTest::newRow("whole: in order") << true << QStringList{"1", "2", "3f"} << 3;
+        QTest::newRow("whole: reversed") << true << QStringList{"3f", "2", "1"} << 3;
+        QTest::newRow("whole: shuffled") << true << QStringList{"2", "3f", "1"} << 3;
+        QTest::newRow("whole: repeated part, one missing")
+            << true << QStringList{"3f", "1", "1", "3f"} << 0;
+        QTest::newRow("whole: single final part") << true << QStringList{"1f"} << 1;
+        QTest::newRow("whole: unnumbered final") << true << QStringList{"1", "-f"} << 2;
+        QTest::newRow("whole: part beyond the bound") << true << QStringList{"64", "1f"} << 2;
+    }
+    void playerListCompletion() {
+        QFETCH(bool, waitsForWholeList);
+        QFETCH(QStringList, arrivals);
+        QFETCH(int, completeAfter);
+        Rig rig;
+        rig.cycle.SetWaitsForWholePlayerList(waitsForWholeList);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver(kEchoReply, kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Alpha"), kAddress);
+        int completedAt = 0;
+        for (int i = 0; i < arrivals.size(); ++i) {
+            QString part = arrivals[i];
+            const bool isFinal = part.endsWith(u'f');
+            part.remove(u'f');
+            QByteArray datagram = PlayerDatagram(i, "P" + QByteArray::number(i), "1");
+            if (part != u"-") {
+                datagram += "\\queryid\\7." + part.toLatin1();
+            }
+            if (isFinal) {
+                datagram += "\\final\\";
+            }
+            rig.endpoint.Deliver(datagram, kAddress);
+            if (completedAt == 0 && rig.owner.events.contains(QStringLiteral("players 0"))) {
+                completedAt = i + 1;
+            }
+        }
+        QCOMPARE(completedAt, completeAfter);
+        QCOMPARE(rig.owner.events.count(QStringLiteral("players 0")), completeAfter > 0 ? 1 : 0);
+    }
+
     void lostFinalDatagramIsNotReported() {
         Rig rig;
         QVERIFY(rig.cycle.StartFullRefresh(0));

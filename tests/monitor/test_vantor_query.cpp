@@ -280,6 +280,11 @@ private Q_SLOTS:
         QVERIFY(shadowed.value("ping").toString().toInt() >= 20);
         QCOMPARE(shadowed.value("playerList").toArray().size(), 3);
         QCOMPARE(inParallel[5].toObject().value("ping").toString(), QString("9999"));
+        // the reversed reply is read whole although its final part came first
+        const QJsonObject reversedReply = inParallel[3].toObject();
+        QVERIFY(reversedReply.value("playersComplete").toBool());
+        QCOMPARE(reversedReply.value("playerList").toArray().size(),
+                 shadowed.value("playerList").toArray().size());
         QCOMPARE(inParallel[9].toObject().value("port").toString(), QString("80"));
     }
 

@@ -1,0 +1,314 @@
+#include "platform/tcp_connection.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+QString ErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A name lookup on its own thread. The thread may outlive the connection that asked, so the
+// two share this state; the answer is posted to the receiver only while it still exists.
+struct Lookup {
+    std::mutex mutex;
+    QObject* receiver = nullptr;  // guarded by mutex; cleared by the connection when it goes
+};
+
+}  // namespace
+
+class TcpConnection::Private {
+public:
+    ~Private() {
+        Drop();
+        if (m_lookup) {
+            const std::lock_guard lock(m_lookup->mutex);
+            m_lookup->receiver = nullptr;
+        }
+    }
+
+    void Connect(const QString& host, quint16 port) {
+        Drop();
+        const quint64 generation = m_generation;
+        m_port = port;
+        in_addr address{};
+        const QByteArray hostBytes = host.trimmed().toLatin1();
+        if (::inet_pton(AF_INET, hostBytes.constData(), &address) == 1) {
+            // Told from the event loop like every other outcome, never from inside Connect.
+            QMetaObject::invokeMethod(
+                &m_owner,
+                [this, generation, address] {
+                    if (generation == m_generation) {
+                        Start(address);
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        StartLookup(hostBytes, generation);
+    }
+
+    bool Send(QByteArrayView bytes) {
+        if (m_state != State::Connected) {
+            return false;
+        }
+        m_unsent.append(bytes.data(), bytes.size());
+        m_writeNotifier->setEnabled(true);
+        return true;
+    }
+
+    qint64 Receive(char* area, qint64 capacity) {
+        if (m_state != State::Connected || !area || capacity < 0) {
+            return -1;
+        }
+        const ssize_t length = ::recv(m_fd, area, size_t(capacity), 0);
+        if (length >= 0) {
+            return length;  // 0: the peer closed; the read notifier tells it next
+        }
+        const int error = errno;
+        if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+            Fail(ErrorText(error));
+        }
+        return 0;
+    }
+
+    // Drops the socket and whatever is under way without notifying. A notifier may be the
+    // sender of the signal being handled right now, so notifiers are switched off and deleted
+    // later.
+    void Drop() {
+        ++m_generation;
+        m_state = State::Idle;
+        m_unsent.clear();
+        for (QSocketNotifier** notifier : {&m_readNotifier, &m_writeNotifier}) {
+            if (*notifier) {
+                (*notifier)->setEnabled(false);
+                QObject::disconnect(*notifier, nullptr, nullptr, nullptr);
+                (*notifier)->deleteLater();
+                *notifier = nullptr;
+            }
+        }
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    enum class State { Idle, Connecting, Connected };
+
+    TcpConnectionListener* m_listener = nullptr;
+    State m_state = State::Idle;
+
+private:
+    void StartLookup(const QByteArray& host, quint64 generation) {
+        if (m_lookup) {
+            const std::lock_guard lock(m_lookup->mutex);
+            m_lookup->receiver = nullptr;
+        }
+        m_lookup = std::make_shared<Lookup>();
+        m_lookup->receiver = &m_owner;
+        m_state = State::Connecting;
+        try {
+            std::thread([this, lookup = m_lookup, host, generation] {
+                Resolve(this, lookup, host, generation);
+            }).detach();
+        } catch (const std::system_error& error) {
+            Fail(QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+    // Runs on the lookup's own thread; only the posted answer touches the connection.
+    static void Resolve(Private* self, const std::shared_ptr<Lookup>& lookup,
+                        const QByteArray& host, quint64 generation) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int result = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
+        in_addr address{};
+        QString failure;
+        if (result != 0) {
+            failure = result == EAI_SYSTEM ? ErrorText(errno)
+                                           : QString::fromLocal8Bit(::gai_strerror(result));
+        } else {
+            address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+            ::freeaddrinfo(found);
+        }
+        const std::lock_guard lock(lookup->mutex);
+        if (lookup->receiver) {
+            // The receiver lives while the mutex is held; once it is gone Qt drops what
+            // was posted to it.
+            QMetaObject::invokeMethod(
+                lookup->receiver,
+                [self, generation, address, failure] {
+                    if (generation != self->m_generation) {
+                        return;
+                    }
+                    if (failure.isEmpty()) {
+                        self->Start(address);
+                    } else {
+                        self->Fail(failure);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    void Start(in_addr address) {
+        m_state = State::Connecting;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            Fail(ErrorText(errno));
+            return;
+        }
+        m_fd = fd;
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(m_port);
+        target.sin_addr = address;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
+            errno != EINPROGRESS) {
+            Fail(ErrorText(errno));
+            return;
+        }
+        const quint64 generation = m_generation;
+        m_readNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, &m_owner);
+        m_readNotifier->setEnabled(false);
+        m_writeNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, &m_owner);
+        QObject::connect(m_readNotifier, &QSocketNotifier::activated, &m_owner,
+                         [this, generation] { OnReadable(generation); });
+        QObject::connect(m_writeNotifier, &QSocketNotifier::activated, &m_owner,
+                         [this, generation] { OnWritable(generation); });
+    }
+
+    void OnWritable(quint64 generation) {
+        if (generation != m_generation) {
+            return;
+        }
+        if (m_state == State::Connecting) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                error = errno;
+            }
+            if (error != 0) {
+                Fail(ErrorText(error));
+                return;
+            }
+            m_state = State::Connected;
+            m_writeNotifier->setEnabled(false);
+            m_readNotifier->setEnabled(true);
+            if (m_listener) {
+                m_listener->ConnectionEstablished();
+            }
+            return;
+        }
+        while (!m_unsent.isEmpty()) {
+            const ssize_t sent =
+                ::send(m_fd, m_unsent.constData(), size_t(m_unsent.size()), MSG_NOSIGNAL);
+            if (sent < 0) {
+                const int error = errno;
+                if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+                    return;
+                }
+                Fail(ErrorText(error));
+                return;
+            }
+            m_unsent.remove(0, sent);
+        }
+        m_writeNotifier->setEnabled(false);
+    }
+
+    void OnReadable(quint64 generation) {
+        if (generation != m_generation || m_state != State::Connected) {
+            return;
+        }
+        char probe = 0;
+        const ssize_t waiting = ::recv(m_fd, &probe, 1, MSG_PEEK);
+        if (waiting > 0) {
+            if (m_listener) {
+                m_listener->ConnectionDataAvailable();
+            }
+            return;
+        }
+        if (waiting == 0) {
+            Drop();
+            if (m_listener) {
+                m_listener->ConnectionClosed();
+            }
+            return;
+        }
+        const int error = errno;
+        if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
+            Fail(ErrorText(error));
+        }
+    }
+
+    // Ends the connection with the error notification, from the event loop.
+    void Fail(const QString& reason) {
+        Drop();
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(
+            &m_owner,
+            [this, generation, reason] {
+                if (generation == m_generation && m_listener) {
+                    m_listener->ConnectionError(reason);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    QObject m_owner;  // parent of the notifiers and target of deferred notifications
+    int m_fd = -1;
+    quint16 m_port = 0;
+    quint64 m_generation = 0;
+    QByteArray m_unsent;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    std::shared_ptr<Lookup> m_lookup;
+};
+
+TcpConnection::TcpConnection() : d(std::make_unique<Private>()) {}
+TcpConnection::~TcpConnection() = default;
+
+void TcpConnection::SetListener(TcpConnectionListener* listener) {
+    d->m_listener = listener;
+}
+
+void TcpConnection::Connect(const QString& host, quint16 port) {
+    d->Connect(host, port);
+}
+
+bool TcpConnection::IsConnected() const {
+    return d->m_state == Private::State::Connected;
+}
+
+bool TcpConnection::Send(QByteArrayView bytes) {
+    return d->Send(bytes);
+}
+
+qint64 TcpConnection::Receive(char* area, qint64 capacity) {
+    return d->Receive(area, capacity);
+}
+
+void TcpConnection::Abort() {
+    d->Drop();
+}
+
+}  // namespace platform
