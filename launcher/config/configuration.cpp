@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kestrava/game_files.h"
 #include "launcher/config/ini_sync.h"
 #include "launcher/config/profile.h"
 #include "launcher/config/templates.h"
@@ -25,10 +26,10 @@ constexpr char kGalaxyAudioSection[] = "Galaxy.GalaxyAudioSubsystem";
 Configuration::Configuration(QString launcherFolder, platform::Prompter& prompter,
                              LauncherSettings settings)
     : Configuration(launcherFolder, prompter, std::move(settings),
-                    platform::DetectGameBuild(launcherFolder)) {}
+                    kestrava::DetectGameBuild(launcherFolder)) {}
 
 Configuration::Configuration(QString launcherFolder, platform::Prompter& prompter,
-                             LauncherSettings settings, platform::GameBuild build)
+                             LauncherSettings settings, kestrava::GameBuild build)
     : m_folder(std::move(launcherFolder)),
       m_prompter(prompter),
       m_settings(std::move(settings)),
@@ -69,7 +70,8 @@ bool Configuration::CreateGameConfiguration() {
         WithIniWrites(GameConfigTemplate(m_settings) + driverSections,
                       {{kGenericAudioSection, kMusicVolumeKey, kMusicVolume},
                        {kGalaxyAudioSection, kMusicVolumeKey, kMusicVolume}});
-    const QString target = platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName));
+    const QString target =
+        platform::InFolder(m_folder, QString::fromLatin1(kestrava::kModGameIniFileName));
     // It holds the web-admin login: readable by the player only.
     if (!content || !platform::WriteWholeFile(target, *content, platform::kOwnerOnlyMode)) {
         m_prompter.Beep();
@@ -88,14 +90,14 @@ QString Configuration::PrepareUserConfiguration() {
 bool Configuration::CheckConfiguration(const std::function<void()>& showInitialising) {
     bool created = false;
     if (!platform::FileExists(
-            platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName)))) {
+            platform::InFolder(m_folder, QString::fromLatin1(kestrava::kModGameIniFileName)))) {
         if (!CreateGameConfiguration()) {
             return false;
         }
         created = true;
     }
     const QString serverUserConfig =
-        platform::InFolder(m_folder, QString::fromLatin1(kServerUserConfigFileName));
+        platform::InFolder(m_folder, QString::fromLatin1(kestrava::kServerUserIniFileName));
     if (!platform::FileExists(serverUserConfig)) {
         if (!platform::WriteWholeFile(serverUserConfig, UserConfigTemplate())) {
             return false;

@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "kestrava/game_build.h"
 #include "launcher/config/launcher_settings.h"
-#include "platform/game_build.h"
 #include "platform/prompter.h"
 
 namespace launcher {
@@ -15,8 +15,6 @@ namespace launcher {
 inline constexpr char kConfigWarningText[] =
     "Warning!!\nOne or more of your Config files\nare corrupted. - Cannot continue!";
 inline constexpr char kApplicationTitle[] = "Halcyra";
-inline constexpr char kGameConfigFileName[] = "Halcyra.ini";
-inline constexpr char kServerUserConfigFileName[] = "HalcyraCfg.ini";
 inline constexpr char kGameIniNotFoundText[] = "UnrealTournament.ini\n\nFile not Found!\n";
 inline constexpr char kGameConfigCreationErrorText[] = "Halcyra.ini\n\nFile creation error!\n";
 
@@ -25,9 +23,9 @@ public:
     // The game build is detected here, once for the launcher's run.
     Configuration(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings);
     Configuration(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings,
-                  platform::GameBuild build);
+                  kestrava::GameBuild build);
 
-    const platform::GameBuild& Build() const { return m_build; }
+    const kestrava::GameBuild& Build() const { return m_build; }
 
     // Adds the mod's package paths to the game's "UnrealTournament.ini", once.
     void PatchGamePaths();
@@ -61,7 +59,7 @@ private:
     QString m_folder;
     platform::Prompter& m_prompter;
     LauncherSettings m_settings;
-    platform::GameBuild m_build;
+    kestrava::GameBuild m_build;
     bool m_preferenceProblemTold = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "kestrava/game_files.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -118,7 +119,8 @@ QByteArray DriverSections(QByteArrayView ini) {
 }
 
 void PatchGamePaths(const QString& launcherFolder) {
-    PatchGameIni(platform::InFolder(launcherFolder, QString::fromLatin1(kGameIniFileName)));
+    PatchGameIni(
+        platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kGameIniFileName)));
 }
 
 void PatchGameIni(const QString& path) {
@@ -149,13 +151,14 @@ std::optional<QByteArray> WithIniWrites(const QByteArray& content,
 QString PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni) {
     QString option = QString::fromLatin1(kUserIniOption);
     const QString target =
-        platform::InFolder(launcherFolder, QString::fromLatin1(kModUserIniFileName));
+        platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kModUserIniFileName));
     if (platform::FileExists(target)) {
         return option;
     }
     const QString source =
         gameUserIni.isEmpty()
-            ? platform::InFolder(launcherFolder, QString::fromLatin1(kGameUserIniFileName))
+            ? platform::InFolder(launcherFolder,
+                                 QString::fromLatin1(kestrava::kGameUserIniFileName))
             : gameUserIni;
     if (!platform::FileExists(source)) {
         return {};

@@ -11,9 +11,6 @@
 
 namespace launcher {
 
-inline constexpr char kGameIniFileName[] = "UnrealTournament.ini";
-inline constexpr char kGameUserIniFileName[] = "User.ini";
-inline constexpr char kModUserIniFileName[] = "KVUser.ini";
 inline constexpr char kUserIniOption[] = " UserIni=KVUser.ini";
 
 // A section of the game ini: the header line, its keys and blank lines up to the next header.

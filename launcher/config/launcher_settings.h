@@ -7,14 +7,14 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include "kestrava/game_build.h"
 #include "kestrava/launcher_settings_file.h"
-#include "platform/game_build.h"
 
 namespace launcher {
 
 // The file and section are shared with the monitor, which reads the game keys (game_build.h).
-using platform::kLauncherSettingsFileName;
-using platform::kLauncherSettingsSection;
+using kestrava::kLauncherSettingsFileName;
+using kestrava::kLauncherSettingsSection;
 inline constexpr char kWebAdminUserKey[] = "WebAdminUser";
 inline constexpr char kWebAdminPasswordKey[] = "WebAdminPassword";
 inline constexpr char kWebsiteKey[] = "Website";

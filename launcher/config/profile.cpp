@@ -1,5 +1,6 @@
 #include "launcher/config/profile.h"
 
+#include "kestrava/profile_file.h"
 #include "launcher/config/templates.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
@@ -10,7 +11,7 @@ namespace launcher {
 namespace {
 
 QString ProfilePath(const QString& launcherFolder) {
-    return platform::InFolder(launcherFolder, QString::fromLatin1(kProfileFileName));
+    return platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kProfileFileName));
 }
 
 }  // namespace
@@ -31,8 +32,9 @@ bool FirstRunCheck(const QString& launcherFolder, QString* unreadable) {
         }
         return false;
     }
-    const QByteArray marker = platform::ReadIniValue(*data, kProfileSection, kFirstrunKey);
-    if (marker == QByteArrayView(kFirstrunMarker)) {
+    const QByteArray marker =
+        platform::ReadIniValue(*data, kestrava::kProfileSection, kestrava::kFirstrunKey);
+    if (marker == QByteArrayView(kestrava::kFirstrunMarker)) {
         return true;
     }
     // A profile of another release: its choices do not fit this one, so it goes. When it

@@ -1,16 +1,10 @@
 #pragma once
-// The player profile "Halcyra.1st" shared with the monitor: its names, the first-run check and
-// the profile creator.
+// The player profile "Halcyra.1st" (kestrava/profile_file.h) as the launcher keeps it: the
+// first-run check and the profile creator.
 
 #include <QString>
 
 namespace launcher {
-
-inline constexpr char kProfileFileName[] = "Halcyra.1st";
-inline constexpr char kProfileSection[] = "Halcyra.KestravaBeta52";
-inline constexpr char kFirstrunKey[] = "Firstrun";
-inline constexpr char kFirstrunMarker[] = "Beta52";  // letter case counts
-inline constexpr char kNumSkinKey[] = "NumSkin";
 
 // True when the profile exists and its Firstrun reads exactly "Beta52". A profile that was read
 // and found without that marker is deleted (when it can be). One that cannot be read (no

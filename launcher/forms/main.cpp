@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QScreen>
 
+#include "kestrava/game_build.h"
+#include "kestrava/logo_swap.h"
 #include "launcher/forms/about.h"
 #include "launcher/forms/error.h"
 #include "launcher/forms/first.h"
@@ -18,7 +20,6 @@
 #include "launcher/forms/skins.h"
 #include "launcher/front/desktop_link.h"
 #include "platform/clock.h"
-#include "platform/game_build.h"
 #include "platform/program_folder.h"
 #include "platform/prompter.h"
 #include "platform/shell_start.h"
@@ -142,7 +143,7 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     m_timer1->SetEnabled(false);
-    RestoreLogo(m_folder);
+    kestrava::RestoreLogo(m_folder);
     QMainWindow::closeEvent(event);
 }
 
@@ -155,7 +156,7 @@ void TfrmMain::Timer1Timer() {
     if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
         switch (*action) {
             case PendingAction::Exit:
-                RestoreLogo(m_folder);
+                kestrava::RestoreLogo(m_folder);
                 EndApplication();
                 break;
             case PendingAction::Introduction: {
@@ -363,7 +364,7 @@ void TfrmMain::MissingFileReport(const QString& name) {
 void TfrmMain::OpenDocument(const QString& path, const QString& name) {
     const QString target =
         name == QStringLiteral("Website") ? path : platform::InFolder(m_folder, path);
-    const platform::ShellResult result = platform::OpenWithBuild(m_configuration.Build(), target);
+    const platform::ShellResult result = kestrava::OpenWithBuild(m_configuration.Build(), target);
     if (result.code == platform::kShellFileNotFound) {
         MissingFileReport(name);
     } else if (!result.Started()) {

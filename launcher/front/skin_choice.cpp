@@ -1,6 +1,6 @@
 #include "launcher/front/skin_choice.h"
 
-#include "launcher/config/profile.h"
+#include "kestrava/profile_file.h"
 #include "launcher/front/skin_table.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
@@ -14,7 +14,7 @@ namespace launcher {
 SkinChoice::SkinChoice(QString launcherFolder) : m_launcherFolder(std::move(launcherFolder)) {}
 
 QString SkinChoice::ProfilePath() const {
-    return platform::InFolder(m_launcherFolder, QString::fromLatin1(kProfileFileName));
+    return platform::InFolder(m_launcherFolder, QString::fromLatin1(kestrava::kProfileFileName));
 }
 
 bool SkinChoice::SelectSkin(int number, QString* error) {
@@ -40,12 +40,13 @@ bool SkinChoice::ApplySkin(bool writeProfile, QString* error) {
     // The monitor takes the four strings as they are, so all six are written together, in this
     // order. "Skin" lands on the template's "skin" line since keys ignore case.
     const std::pair<QByteArrayView, QByteArrayView> keys[] = {
-        {kNumSkinKey, number}, {"SkinType", displayName}, {"Class", className}, {"Skin", skin},
-        {"Face", face},        {"Voice", voice},
+        {kestrava::kNumSkinKey, number},  {kestrava::kSkinTypeKey, displayName},
+        {kestrava::kClassKey, className}, {kestrava::kSkinKey, skin},
+        {kestrava::kFaceKey, face},       {kestrava::kVoiceKey, voice},
     };
     platform::IniFile profile(ProfilePath());
     for (const auto& [key, value] : keys) {
-        if (!profile.WriteString(kProfileSection, key, value)) {
+        if (!profile.WriteString(kestrava::kProfileSection, key, value)) {
             if (error != nullptr) {
                 *error = u"Unable to write to %1"_s.arg(profile.Path());
             }
@@ -60,13 +61,15 @@ std::optional<QString> SkinChoice::LoadSkin() {
     if (!platform::FileExists(path)) {
         return std::nullopt;
     }
-    const QByteArray value = platform::IniFile(path).ReadString(kProfileSection, kNumSkinKey);
+    const QByteArray value =
+        platform::IniFile(path).ReadString(kestrava::kProfileSection, kestrava::kNumSkinKey);
     if (value.isEmpty()) {
         return std::nullopt;
     }
     const std::optional<int> number = platform::StrToInt(QByteArrayView(value));
     if (!number) {
-        return platform::NotAnIntegerMessage(QString::fromLatin1(value), path, kNumSkinKey);
+        return platform::NotAnIntegerMessage(QString::fromLatin1(value), path,
+                                             kestrava::kNumSkinKey);
     }
     if (*number >= 0 && *number < kSkinCount) {
         m_number = *number;

@@ -538,7 +538,7 @@ void TfrmMain::SetGamePassword(const QByteArray& text) {
     RebuildCaption();
 }
 
-void TfrmMain::ApplyUserFileChoice(int choice) {
+void TfrmMain::ApplyUserFileChoice(kestrava::UserFile choice) {
     m_settings.ApplyUserFileChoice(m_identity, choice);
 }
 

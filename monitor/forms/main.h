@@ -96,7 +96,7 @@ public:
     void ShiftServer(int direction);  // -1 up, +1 down
     void SetTeam(int index);
     void SetGamePassword(const QByteArray& text);
-    void ApplyUserFileChoice(int choice);
+    void ApplyUserFileChoice(kestrava::UserFile choice);
     void LoadNickname();
     void LoadServerList();
     void SaveServerList();

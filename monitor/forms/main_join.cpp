@@ -1,9 +1,9 @@
 // Joining a server: the confirmation, the game start and the picture swap with its countdown.
 
+#include "kestrava/game_build.h"
+#include "kestrava/logo_swap.h"
 #include "monitor/forms/main.h"
 #include "monitor/join/join_command.h"
-#include "monitor/join/logo_swap.h"
-#include "platform/game_build.h"
 #include "platform/shell_start.h"
 
 namespace monitor {
@@ -43,8 +43,8 @@ void TfrmMain::JoinSelected() {
 }
 
 void TfrmMain::JoinServer(const QByteArray& target) {
-    if (m_identity.userFileChoice == 2) {
-        ApplyUserFileChoice(2);
+    if (m_identity.userFileChoice == kestrava::UserFile::Mod) {
+        ApplyUserFileChoice(kestrava::UserFile::Mod);
     }
     const int index = SelectedIndex();
     const QByteArray gameType =
@@ -55,16 +55,16 @@ void TfrmMain::JoinServer(const QByteArray& target) {
     if (!Prompter().Confirm(QStringLiteral(" Joining Server as:"), command.confirmationText)) {
         return;
     }
-    if (command.modServer && monitor::SwapLogo(m_folder)) {
+    if (command.modServer && kestrava::SwapLogo(m_folder)) {
         m_restoreCountdown = 0;
         m_restorePending = true;
         Timer1().SetInterval(kRestoreTickMs);
         Timer1().SetEnabled(true);
     }
 
-    const platform::GameBuild& build = m_settings.GameBuild();
+    const kestrava::GameBuild& build = m_settings.GameBuild();
     const platform::ShellResult result =
-        platform::StartGame(build, platform::GameRole::Client, command.FullParameters());
+        kestrava::StartGame(build, kestrava::GameRole::Client, command.FullParameters());
     if (result.code == platform::kShellFileNotFound) {
         Prompter().Message(QStringLiteral("File not found!"),
                            build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
@@ -82,7 +82,7 @@ void TfrmMain::JoinServer(const QByteArray& target) {
 }
 
 void TfrmMain::RestoreLogo() {
-    monitor::RestoreLogo(m_folder);
+    kestrava::RestoreLogo(m_folder);
 }
 
 void TfrmMain::RestoreCountdownTick() {

@@ -28,11 +28,11 @@ TfrmUser::TfrmUser(TfrmMain& main) : QDialog(&main), m_main(main) {
     layout->addWidget(mod);
 
     connect(standard, &QPushButton::clicked, this, [this] {
-        m_main.ApplyUserFileChoice(1);
+        m_main.ApplyUserFileChoice(kestrava::UserFile::Standard);
         accept();
     });
     connect(mod, &QPushButton::clicked, this, [this] {
-        m_main.ApplyUserFileChoice(2);
+        m_main.ApplyUserFileChoice(kestrava::UserFile::Mod);
         accept();
     });
 }

@@ -1,9 +1,9 @@
-#include "monitor/join/logo_swap.h"
+#include "kestrava/logo_swap.h"
 
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 
-namespace monitor {
+namespace kestrava {
 
 namespace {
 
@@ -13,16 +13,16 @@ struct LogoFiles {
     QString modPicture;
 };
 
-LogoFiles FilesIn(const QString& monitorFolder) {
-    return {platform::InFolder(monitorFolder, u"..\\Help\\Logo.bmp"),
-            platform::InFolder(monitorFolder, u"..\\Help\\Logo.bup"),
-            platform::InFolder(monitorFolder, u"..\\KV_Help\\Togo.bmp")};
+LogoFiles FilesIn(const QString& systemFolder) {
+    return {platform::InFolder(systemFolder, u"..\\Help\\Logo.bmp"),
+            platform::InFolder(systemFolder, u"..\\Help\\Logo.bup"),
+            platform::InFolder(systemFolder, u"..\\KV_Help\\Togo.bmp")};
 }
 
 }  // namespace
 
-bool SwapLogo(const QString& monitorFolder) {
-    const LogoFiles files = FilesIn(monitorFolder);
+bool SwapLogo(const QString& systemFolder) {
+    const LogoFiles files = FilesIn(systemFolder);
     if (platform::FileExists(files.backup)) {
         // An earlier swap still waits for its restore; its backup holds the game's picture.
         return false;
@@ -36,8 +36,8 @@ bool SwapLogo(const QString& monitorFolder) {
     return true;
 }
 
-void RestoreLogo(const QString& monitorFolder) {
-    const LogoFiles files = FilesIn(monitorFolder);
+void RestoreLogo(const QString& systemFolder) {
+    const LogoFiles files = FilesIn(systemFolder);
     if (!platform::FileExists(files.backup)) {
         return;
     }
@@ -47,4 +47,4 @@ void RestoreLogo(const QString& monitorFolder) {
     }
 }
 
-}  // namespace monitor
+}  // namespace kestrava

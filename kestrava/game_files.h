@@ -1,0 +1,33 @@
+#pragma once
+// The game's and the mod's files and programs in the System folder that both programs name, and
+// which user file a game start reads.
+
+#include <QByteArrayView>
+
+namespace kestrava {
+
+// The game's own settings and the player's game settings (the native build may keep both in
+// its preference folder instead).
+inline constexpr char kGameIniFileName[] = "UnrealTournament.ini";
+inline constexpr char kGameUserIniFileName[] = "User.ini";
+// The mod's copy of User.ini with its weapon list.
+inline constexpr char kModUserIniFileName[] = "KVUser.ini";
+// The game configuration a mod start runs with ("ini=Halcyra.ini"), and the dedicated server's
+// user configuration.
+inline constexpr char kModGameIniFileName[] = "Halcyra.ini";
+inline constexpr char kServerUserIniFileName[] = "HalcyraCfg.ini";
+
+// The Windows build's programs.
+inline constexpr char16_t kWindowsClientProgram[] = u"UnrealTournament.exe";
+inline constexpr char16_t kWindowsServerProgram[] = u"UCC.exe";
+
+// Which user file a game start reads: the game's User.ini or the mod's KVUser.ini.
+enum class UserFile { Standard, Mod };
+
+// "User" or "KVUser": the name stored for the choice and given as "UserIni=<name>.ini".
+QByteArrayView UserFileName(UserFile file);
+// The choice a stored name stands for: "KVUser" (exactly) is the mod's, anything else the
+// standard one.
+UserFile UserFileOf(QByteArrayView storedName);
+
+}  // namespace kestrava
