@@ -23,7 +23,7 @@ using platform::kMaxIniBytes;
 using platform::kShellFailed;
 using platform::kShellFileNotFound;
 using platform::kShellNoProgram;
-using platform::ShellResult;
+using platform::Result;
 using platform::ShellStart;
 using platform::SplitCommandLine;
 using platform::StartProgram;
@@ -317,15 +317,15 @@ GameStart ComposeGameStart(const GameBuild& build, GameRole role, const QString&
     return start;
 }
 
-ShellResult StartGame(const GameBuild& build, GameRole role, const QString& parameters) {
+Result StartGame(const GameBuild& build, GameRole role, const QString& parameters) {
     const GameStart start = ComposeGameStart(build, role, parameters);
     if (!start.CanStart()) {
-        return {start.failureCode, start.failure};
+        return Result::Failure(start.failure, start.failureCode);
     }
     return StartProgram(start.program, start.arguments, start.workingFolder, start.winePrefix);
 }
 
-ShellResult OpenWithBuild(const GameBuild& build, const QString& file, const QString& parameters) {
+Result OpenWithBuild(const GameBuild& build, const QString& file, const QString& parameters) {
     const QFileInfo info(file);
     const bool isWindowsProgram = info.isFile() &&
                                   info.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0 &&
@@ -336,12 +336,13 @@ ShellResult OpenWithBuild(const GameBuild& build, const QString& file, const QSt
     QStringList arguments;
     const QString wine = FindWine(build, &arguments);
     if (wine.isEmpty()) {
-        return {kShellNoProgram,
-                u"Cannot start %1: Windows programs run through Wine, and \"%2\" was not found. "
-                u"Install Wine (Debian package %3) or name the Wine command as %4 in %5."_s.arg(
-                    file, build.wineCommand, QString::fromLatin1(kWinePackage),
-                    QString::fromLatin1(kWineCommandKey),
-                    QString::fromLatin1(kLauncherSettingsFileName))};
+        return Result::Failure(
+            u"Cannot start %1: Windows programs run through Wine, and \"%2\" was not found. "
+            u"Install Wine (Debian package %3) or name the Wine command as %4 in %5."_s.arg(
+                file, build.wineCommand, QString::fromLatin1(kWinePackage),
+                QString::fromLatin1(kWineCommandKey),
+                QString::fromLatin1(kLauncherSettingsFileName)),
+            kShellNoProgram);
     }
     arguments.append(info.absoluteFilePath());
     arguments += SplitCommandLine(parameters);

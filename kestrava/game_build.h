@@ -85,12 +85,12 @@ struct GameStart {
 GameStart ComposeGameStart(const GameBuild& build, GameRole role, const QString& parameters);
 
 // Composes and starts; a start that cannot happen gives its failure code and reason.
-platform::ShellResult StartGame(const GameBuild& build, GameRole role, const QString& parameters);
+platform::Result StartGame(const GameBuild& build, GameRole role, const QString& parameters);
 
 // Opens file as ShellStart does, except that a Windows program runs through build's Wine command
 // and prefix (the mod's movies are Windows programs).
-platform::ShellResult OpenWithBuild(const GameBuild& build, const QString& file,
-                                    const QString& parameters = {});
+platform::Result OpenWithBuild(const GameBuild& build, const QString& file,
+                               const QString& parameters = {});
 
 // The file-name words made absolute into folder, as described at ComposeGameStart.
 QStringList WithAbsoluteFileWords(const QStringList& words, const QString& folder);

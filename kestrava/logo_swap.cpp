@@ -28,11 +28,12 @@ bool SwapLogo(const QString& systemFolder) {
         return false;
     }
     if (platform::FileExists(files.picture) &&
-        platform::CopyWholeFile(files.picture, files.backup) != 0) {
+        !platform::CopyWholeFile(files.picture, files.backup)) {
         // Without a backup the game's own picture would be lost by the swap.
         return false;
     }
-    platform::CopyWholeFile(files.modPicture, files.picture);
+    // Without the mod's picture the game shows its own: no reason to hold the start back.
+    static_cast<void>(platform::CopyWholeFile(files.modPicture, files.picture));
     return true;
 }
 
@@ -42,8 +43,9 @@ void RestoreLogo(const QString& systemFolder) {
         return;
     }
     // The backup goes only once the game's picture is safely back in place.
-    if (platform::CopyWholeFile(files.backup, files.picture) == 0) {
-        platform::DeleteFile(files.backup);
+    if (platform::CopyWholeFile(files.backup, files.picture)) {
+        // A backup that cannot be removed is put back again by the next restore.
+        static_cast<void>(platform::DeleteFile(files.backup));
     }
 }
 

@@ -35,20 +35,27 @@ Configuration::Configuration(QString launcherFolder, platform::Prompter& prompte
       m_settings(std::move(settings)),
       m_build(std::move(build)) {}
 
+void Configuration::Warn(const QString& reason, const QString& consequence) {
+    m_prompter.Message(QString::fromLatin1(kApplicationTitle),
+                       consequence.isEmpty() ? reason : reason + u"\n\n"_s + consequence,
+                       platform::PromptIcon::Warning);
+}
+
 void Configuration::ReportPreferenceProblem() {
     if (m_build.preferenceProblem.isEmpty() || m_preferenceProblemTold) {
         return;
     }
     m_preferenceProblemTold = true;
-    m_prompter.Message(QString::fromLatin1(kApplicationTitle),
-                       m_build.preferenceProblem +
-                           QStringLiteral("\n\nThe game settings are taken from the System "
-                                          "folder instead."),
-                       platform::PromptIcon::Warning);
+    Warn(m_build.preferenceProblem,
+         u"The game settings are taken from the System folder instead."_s);
 }
 
 void Configuration::PatchGamePaths() {
-    launcher::PatchGameIni(m_build.gameIni);
+    if (const platform::Result patched = launcher::PatchGameIni(m_build.gameIni); !patched) {
+        Warn(patched.Message(),
+             u"The mod's package paths could not be added to the game's "
+             u"settings; the next start tries again."_s);
+    }
 }
 
 bool Configuration::CreateGameConfiguration() {
@@ -73,7 +80,7 @@ bool Configuration::CreateGameConfiguration() {
     const QString target =
         platform::InFolder(m_folder, QString::fromLatin1(kestrava::kModGameIniFileName));
     // It holds the web-admin login: readable by the player only.
-    if (!content || !platform::WriteWholeFile(target, *content, platform::kOwnerOnlyMode)) {
+    if (!content || !platform::WriteWholeFile(target, *content, platform::kOwnerOnlyMode).IsOk()) {
         m_prompter.Beep();
         m_prompter.Message(QString::fromLatin1(kApplicationTitle),
                            QString::fromLatin1(kGameConfigCreationErrorText));
@@ -84,7 +91,14 @@ bool Configuration::CreateGameConfiguration() {
 
 QString Configuration::PrepareUserConfiguration() {
     ReportPreferenceProblem();
-    return launcher::PrepareUserConfiguration(m_folder, m_build.userIni);
+    QString option;
+    const platform::Result prepared =
+        launcher::PrepareUserConfiguration(m_folder, m_build.userIni, option);
+    if (!prepared) {
+        Warn(prepared.Message(),
+             u"KVUser.ini could not be made; the game starts with the standard User.ini."_s);
+    }
+    return option;
 }
 
 bool Configuration::CheckConfiguration(const std::function<void()>& showInitialising) {
@@ -114,22 +128,24 @@ bool Configuration::CheckConfiguration(const std::function<void()>& showInitiali
 }
 
 bool Configuration::FirstRunCheck() {
-    QString unreadable;
-    if (launcher::FirstRunCheck(m_folder, &unreadable)) {
+    const platform::Result checked = launcher::FirstRunCheck(m_folder);
+    if (checked) {
         return true;
     }
-    if (!unreadable.isEmpty()) {
-        m_prompter.Message(QString::fromLatin1(kApplicationTitle),
-                           unreadable +
-                               u"\n\nYour profile is left as it is; make it readable "
-                               u"again to keep your skin and team."_s,
-                           platform::PromptIcon::Warning);
+    if (checked.Code() == kProfileUnreadable) {
+        Warn(checked.Message(),
+             u"Your profile is left as it is; make it readable again to keep "
+             u"your skin and team."_s);
     }
     return false;
 }
 
 bool Configuration::CreateProfile() {
-    return launcher::CreateProfile(m_folder);
+    const platform::Result created = launcher::CreateProfile(m_folder);
+    if (created.Code() == kProfileNotWritten) {
+        Warn(created.Message(), {});
+    }
+    return created.IsOk();
 }
 
 }  // namespace launcher

@@ -27,7 +27,8 @@ public:
 
     const kestrava::GameBuild& Build() const { return m_build; }
 
-    // Adds the mod's package paths to the game's "UnrealTournament.ini", once.
+    // Adds the mod's package paths to the game's "UnrealTournament.ini", once. A file that
+    // cannot be read or written is told (caption "Halcyra") with the reason.
     void PatchGamePaths();
 
     // Writes "Halcyra.ini" from its template plus the driver sections of the game's
@@ -36,7 +37,8 @@ public:
     // message with the caption "Halcyra").
     bool CreateGameConfiguration();
 
-    // Makes "KVUser.ini" when missing; returns " UserIni=KVUser.ini" or "".
+    // Makes "KVUser.ini" when missing; returns " UserIni=KVUser.ini" or "". A User.ini that
+    // cannot be read or a KVUser.ini that cannot be written is told with the reason.
     QString PrepareUserConfiguration();
 
     // Writes whichever of "Halcyra.ini" and "HalcyraCfg.ini" is missing. When it wrote any:
@@ -49,12 +51,15 @@ public:
     // is told why.
     bool FirstRunCheck();
 
-    // Writes "Halcyra.1st" from its template when missing; true when it wrote it.
+    // Writes "Halcyra.1st" from its template when missing; true when it wrote it. A failed
+    // write is told with the reason.
     bool CreateProfile();
 
 private:
     // A preference folder that cannot be read is told once; the System folder's files serve.
     void ReportPreferenceProblem();
+    // A warning box with the caption "Halcyra": the reason, then what follows from it.
+    void Warn(const QString& reason, const QString& consequence);
 
     QString m_folder;
     platform::Prompter& m_prompter;

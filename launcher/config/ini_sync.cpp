@@ -118,23 +118,26 @@ QByteArray DriverSections(QByteArrayView ini) {
     return sections;
 }
 
-void PatchGamePaths(const QString& launcherFolder) {
-    PatchGameIni(
+platform::Result PatchGamePaths(const QString& launcherFolder) {
+    return PatchGameIni(
         platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kGameIniFileName)));
 }
 
-void PatchGameIni(const QString& path) {
+platform::Result PatchGameIni(const QString& path) {
     if (!platform::FileExists(path)) {
-        return;
+        return {};
     }
-    const std::optional<QByteArray> ini = platform::ReadWholeFile(path, platform::kMaxIniBytes);
+    QString reason;
+    const std::optional<QByteArray> ini =
+        platform::ReadWholeFile(path, platform::kMaxIniBytes, &reason);
     if (!ini) {
-        return;
+        return platform::Result::Failure(reason);
     }
     if (const std::optional<QByteArray> patched = PatchedGamePaths(*ini)) {
         // A failed write leaves the old file as it was; the next launch tries again.
-        platform::WriteWholeFile(path, *patched);
+        return platform::WriteWholeFile(path, *patched);
     }
+    return {};
 }
 
 std::optional<QByteArray> WithIniWrites(const QByteArray& content,
@@ -148,12 +151,14 @@ std::optional<QByteArray> WithIniWrites(const QByteArray& content,
     return data;
 }
 
-QString PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni) {
-    QString option = QString::fromLatin1(kUserIniOption);
+platform::Result PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni,
+                                          QString& option) {
+    option.clear();
     const QString target =
         platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kModUserIniFileName));
     if (platform::FileExists(target)) {
-        return option;
+        option = QString::fromLatin1(kUserIniOption);
+        return {};
     }
     const QString source =
         gameUserIni.isEmpty()
@@ -165,9 +170,11 @@ QString PrepareUserConfiguration(const QString& launcherFolder, const QString& g
     }
     // A User.ini that cannot be read gives no KVUser.ini at all, rather than one holding only
     // the weapon list.
-    const std::optional<QByteArray> user = platform::ReadWholeFile(source, platform::kMaxIniBytes);
+    QString reason;
+    const std::optional<QByteArray> user =
+        platform::ReadWholeFile(source, platform::kMaxIniBytes, &reason);
     if (!user) {
-        return {};
+        return platform::Result::Failure(reason);
     }
     std::vector<IniWrite> weaponList;
     for (size_t i = 0; i < kWeaponPriority.size(); ++i) {
@@ -176,10 +183,17 @@ QString PrepareUserConfiguration(const QString& launcherFolder, const QString& g
                               kWeaponPriority[i].toByteArray()});
     }
     const std::optional<QByteArray> made = WithIniWrites(*user, weaponList);
-    if (!made || !platform::WriteWholeFile(target, *made)) {
-        return {};
+    if (!made) {
+        // Only a User.ini grown to the size limit refuses the weapon list.
+        return platform::Result::Failure(
+            u"Cannot write %1: the weapon list does not fit in it."_s.arg(target));
     }
-    return option;
+    const platform::Result written = platform::WriteWholeFile(target, *made);
+    if (!written) {
+        return written;
+    }
+    option = QString::fromLatin1(kUserIniOption);
+    return {};
 }
 
 }  // namespace launcher

@@ -59,7 +59,7 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
     // a kill can leave neither an empty file nor the password readable by others. A folder
     // that cannot be written still gives the values for this run.
     if (const std::optional<QByteArray> updated = WithIniWrites(content, missing)) {
-        platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode);
+        static_cast<void>(platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode));
     }
     return settings;
 }

@@ -364,12 +364,12 @@ void TfrmMain::MissingFileReport(const QString& name) {
 void TfrmMain::OpenDocument(const QString& path, const QString& name) {
     const QString target =
         name == QStringLiteral("Website") ? path : platform::InFolder(m_folder, path);
-    const platform::ShellResult result = kestrava::OpenWithBuild(m_configuration.Build(), target);
-    if (result.code == platform::kShellFileNotFound) {
+    const platform::Result result = kestrava::OpenWithBuild(m_configuration.Build(), target);
+    if (result.Code() == platform::kShellFileNotFound) {
         MissingFileReport(name);
-    } else if (!result.Started()) {
+    } else if (!result) {
         m_prompter.Beep();
-        m_prompter.Message(kTitle, name + QStringLiteral("\n\n") + result.reason,
+        m_prompter.Message(kTitle, name + QStringLiteral("\n\n") + result.Message(),
                            platform::PromptIcon::Error);
     }
 }
@@ -425,8 +425,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
         }
         return;
     }
-    const bool created = link.CreateShortcut(m_selfProgram, m_selfArguments, m_folder, desktop,
-                                             QString::fromUtf16(kShortcutName), &error);
+    const platform::Result created = link.CreateShortcut(
+        m_selfProgram, m_selfArguments, m_folder, desktop, QString::fromUtf16(kShortcutName));
     if (!tellOutcome) {
         return;  // the start-up creation stays silent, so a lasting failure does not nag
     }
@@ -437,8 +437,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
             platform::PromptIcon::Information);
         return;
     }
-    if (!error.isEmpty()) {
-        m_prompter.Message(QStringLiteral("Error"), error, platform::PromptIcon::Error);
+    if (!created.Message().isEmpty()) {
+        m_prompter.Message(QStringLiteral("Error"), created.Message(), platform::PromptIcon::Error);
     }
     m_prompter.Message(QStringLiteral("Failure"),
                        QStringLiteral("Could not create a shortcut to 'Kestrava' on your desktop"),
@@ -446,8 +446,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
 }
 
 void TfrmMain::ReloadSkin() {
-    if (const std::optional<QString> message = m_skins.LoadSkin()) {
-        m_prompter.Message(kTitle, *message, platform::PromptIcon::Error);
+    if (const platform::Result loaded = m_skins.LoadSkin(); !loaded) {
+        m_prompter.Message(kTitle, loaded.Message(), platform::PromptIcon::Error);
     }
 }
 

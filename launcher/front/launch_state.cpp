@@ -64,7 +64,7 @@ LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& con
     }
     const kestrava::GameBuild& build = configuration.Build();
     QString name = program;
-    platform::ShellResult started;
+    platform::Result started;
     if (program == QStringView(kGameMarker)) {
         if (!build.HasClient()) {
             return {LaunchResult::GameMissing, build.ClientLookedFor(), {}};
@@ -79,11 +79,11 @@ LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& con
         started =
             kestrava::OpenWithBuild(build, platform::InFolder(launcherFolder, name), parameters);
     }
-    if (started.code == platform::kShellFileNotFound) {
+    if (started.Code() == platform::kShellFileNotFound) {
         return {LaunchResult::FileNotFound, name, {}};
     }
-    if (!started.Started()) {
-        return {LaunchResult::StartFailed, name, started.reason};
+    if (!started) {
+        return {LaunchResult::StartFailed, name, started.Message()};
     }
     if (name == QStringView(kMonitorProgram)) {
         return {LaunchResult::MonitorStarted, name, {}};

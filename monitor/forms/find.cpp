@@ -220,7 +220,7 @@ void TfrmFind::btnAddClick() {
             ShowDialogMessage(m_main, "Sorry!\nMaximum Servers allowed is 20");
             return;
         case WriteListResult::Failed:
-            ShowWriteFailure(m_main, file.ErrorText());
+            ShowWriteFailure(m_main, outcome.error);
             return;
         case WriteListResult::NoServers:
         case WriteListResult::Written:

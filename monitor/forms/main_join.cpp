@@ -63,18 +63,18 @@ void TfrmMain::JoinServer(const QByteArray& target) {
     }
 
     const kestrava::GameBuild& build = m_settings.GameBuild();
-    const platform::ShellResult result =
+    const platform::Result result =
         kestrava::StartGame(build, kestrava::GameRole::Client, command.FullParameters());
-    if (result.code == platform::kShellFileNotFound) {
+    if (result.Code() == platform::kShellFileNotFound) {
         Prompter().Message(QStringLiteral("File not found!"),
                            build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
                            platform::PromptIcon::Error);
         return;
     }
-    if (!result.Started()) {
+    if (!result) {
         // The player has to learn that no game is coming; the window stays where it is.
         Prompter().Message(QStringLiteral("Could not start!"),
-                           build.client.ShownName() + '\n' + result.reason,
+                           build.client.ShownName() + '\n' + result.Message(),
                            platform::PromptIcon::Error);
         return;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kestrava/game_files.h"
-#include "kestrava/profile_file.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
@@ -209,9 +208,9 @@ bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) con
             {kServersSection.toByteArray(), ServerKey(position),
              position <= rows ? MakeServerLine(table.entries[position - 1]) : QByteArray()});
     }
-    QString error;
-    if (!platform::WriteIniValues(SettingsPath(), writes, &error)) {
-        TellWriteFailure(SettingsPath(), error);
+    if (const platform::Result written = platform::WriteIniValues(SettingsPath(), writes);
+        !written) {
+        TellWriteFailure(SettingsPath(), written.Message());
         return false;
     }
     return true;
@@ -299,8 +298,10 @@ bool MonitorSettings::StoreTeam(const PlayerIdentity& identity) const {
         return true;  // the monitor never creates the profile
     }
     platform::IniFile profile(path);
-    if (!profile.WriteString(kestrava::kProfileSection, kestrava::kTeamKey, identity.teamNumber)) {
-        TellWriteFailure(path, profile.ErrorText());
+    if (const platform::Result written =
+            profile.WriteString(kestrava::kProfileSection, kestrava::kTeamKey, identity.teamNumber);
+        !written) {
+        TellWriteFailure(path, written.Message());
         return false;
     }
     return true;
@@ -322,8 +323,10 @@ void MonitorSettings::LoadUserFileChoice(PlayerIdentity& identity) const {
 
 bool MonitorSettings::StoreUserFileChoice(const PlayerIdentity& identity) const {
     platform::IniFile settings(SettingsPath());
-    if (!settings.WriteString(kUserSection, kUserKey, identity.userFileName)) {
-        TellWriteFailure(settings.Path(), settings.ErrorText());
+    if (const platform::Result written =
+            settings.WriteString(kUserSection, kUserKey, identity.userFileName);
+        !written) {
+        TellWriteFailure(settings.Path(), written.Message());
         return false;
     }
     return true;
@@ -341,12 +344,13 @@ void MonitorSettings::ApplyUserFileChoice(PlayerIdentity& identity,
             const QString& user = m_build.userIni;
             if (platform::FileExists(user)) {
                 // Only a copy that was really made counts as the player's KVUser.ini.
-                if (platform::CopyWholeFile(user, kvUser) == 0) {
+                if (const platform::Result copied = platform::CopyWholeFile(user, kvUser)) {
                     identity.userFileChoice = UserFile::Mod;
                 } else {
                     TellWriteFailure(kvUser,
                                      u"KVUser.ini could not be made as a copy of "
-                                     u"User.ini; the standard User.ini stays in use."_s);
+                                     u"User.ini; the standard User.ini stays in use.\n"_s +
+                                         copied.Message());
                 }
             }
         }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView key = TakeField(&rest);
     const QByteArrayView value = TakeField(&rest);
     const QByteArray contents = rest.toByteArray();
-    Require(platform::WriteWholeFile(path, contents));
+    Require(platform::WriteWholeFile(path, contents).IsOk());
 
     platform::IniFile ini(path);
     (void)ini.ReadString(section, key, QByteArrayLiteral("default"));

@@ -276,12 +276,12 @@ private Q_SLOTS:
         GameBuild build =
             DetectGameBuild(game.System(), SettingsFrom(settings, game.Root()), game.Root());
         build.wineCommand = "no-such-wine-here";
-        const platform::ShellResult result =
+        const platform::Result result =
             kestrava::StartGame(build, GameRole::Client, "Map ini=Halcyra.ini");
-        QTEST(result.code, "code");
+        QTEST(result.Code(), "code");
         QFETCH(QStringList, told);
         for (const QString& part : told) {
-            QVERIFY2(result.reason.contains(part), qPrintable(result.reason));
+            QVERIFY2(result.Message().contains(part), qPrintable(result.Message()));
         }
     }
 
@@ -335,8 +335,8 @@ private Q_SLOTS:
         }
         const GameBuild build = DetectGameBuild(game.System(), settings, game.Root() + "home");
         QCOMPARE(build.native, native);
-        const platform::ShellResult result = kestrava::StartGame(build, role, words);
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        const platform::Result result = kestrava::StartGame(build, role, words);
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(testsupport::WaitForRuns(recorder, 1));
         QCOMPARE(testsupport::RecordedRuns(recorder).first(), expected);
         if (native) {
@@ -362,17 +362,18 @@ private Q_SLOTS:
         settings.winePrefix = "~/prefix";
         GameBuild build = DetectGameBuild(game.System(), settings, game.Root() + "home");
         const QString movie = game.System() + "Kestrava/Flyby.exe";
-        const platform::ShellResult result = kestrava::OpenWithBuild(build, movie);
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        const platform::Result result = kestrava::OpenWithBuild(build, movie);
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(testsupport::WaitForRuns(recorder, 1));
         QCOMPARE(testsupport::RecordedRuns(recorder).first(), (QStringList{"--quiet", movie}));
         QCOMPARE(testsupport::RecordedWinePrefixes(recorder).first(), game.Root() + "home/prefix");
 
         build.wineCommand = "no-such-wine-here";
-        const platform::ShellResult missing = kestrava::OpenWithBuild(build, movie);
-        QCOMPARE(missing.code, platform::kShellNoProgram);
-        QVERIFY2(missing.reason.contains("package wine") && missing.reason.contains("WineCommand"),
-                 qPrintable(missing.reason));
+        const platform::Result missing = kestrava::OpenWithBuild(build, movie);
+        QCOMPARE(missing.Code(), platform::kShellNoProgram);
+        QVERIFY2(
+            missing.Message().contains("package wine") && missing.Message().contains("WineCommand"),
+            qPrintable(missing.Message()));
     }
 };
 

@@ -88,7 +88,7 @@ private Q_SLOTS:
         entry.program = "/home/zed/UT \"99\"\\x/System/Halcyra";
         entry.workingFolder = "/home/zed/UT \"99\"\\x/System/";
         const auto result = platform::WriteDesktopEntry(folder, "Kestrava Beta 5.2.desktop", entry);
-        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
                  QByteArray("[Desktop Entry]\n"
                             "Type=Application\n"
@@ -109,8 +109,8 @@ private Q_SLOTS:
     void missingFolderFailsWithReason() {
         const auto result =
             platform::WriteDesktopEntry(m_dir.filePath("no desktop"), "x.desktop", DesktopEntry{});
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result);
+        QVERIFY(!result.Message().isEmpty());
     }
 
     void readOnlyFolderFailsWithReason() {
@@ -124,8 +124,8 @@ private Q_SLOTS:
         if (created) {
             QSKIP("this user can write into a read-only folder");
         }
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result);
+        QVERIFY(!result.Message().isEmpty());
     }
 
     void desktopFolderFollowsTheUserDirectories() {

@@ -46,10 +46,9 @@ private Q_SLOTS:
         const mode_t oldMask = ::umask(077);
         const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                           QFileDevice::ReadOther | QFileDevice::ExeOther;
-        QString error;
-        const bool written = WriteWholeFile(path, "new", mode, &error);
+        const platform::Result written = WriteWholeFile(path, "new", mode);
         ::umask(oldMask);
-        QVERIFY2(written, qPrintable(error));
+        QVERIFY2(written.IsOk(), qPrintable(written.Message()));
         QCOMPARE(ReadWholeFile(path).value_or("<missing>"), QByteArray("new"));
         const auto userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
         QCOMPARE(QFile::permissions(path) & ~userBits, mode);
@@ -57,9 +56,9 @@ private Q_SLOTS:
     }
 
     void writeIntoMissingFolderFailsWithReason() {
-        QString error;
-        QVERIFY(!WriteWholeFile(m_dir.filePath("no/such/f.bin"), "x", &error));
-        QVERIFY(!error.isEmpty());
+        const platform::Result written = WriteWholeFile(m_dir.filePath("no/such/f.bin"), "x");
+        QVERIFY(!written);
+        QVERIFY2(written.Message().contains("no/such/f.bin"), qPrintable(written.Message()));
     }
 
     void readIsBounded_data() {
@@ -92,13 +91,20 @@ private Q_SLOTS:
         const QString target = m_dir.filePath("KVUser.ini");
         QVERIFY(WriteWholeFile(source, "[A]\r\nx=1\r\n"));
         QVERIFY(WriteWholeFile(target, "old"));
-        QCOMPARE(CopyWholeFile(source, target), 0);
+        QVERIFY(CopyWholeFile(source, target));
         QCOMPARE(ReadWholeFile(target).value_or("<missing>"), QByteArray("[A]\r\nx=1\r\n"));
 
+        // A failed copy says which side failed.
         QVERIFY(WriteWholeFile(target, "old"));
-        QCOMPARE(CopyWholeFile(m_dir.filePath("missing.ini"), target), -1);
+        const platform::Result noSource = CopyWholeFile(m_dir.filePath("missing.ini"), target);
+        QVERIFY2(!noSource && noSource.Message().contains("Cannot read") &&
+                     noSource.Message().contains("missing.ini"),
+                 qPrintable(noSource.Message()));
         QCOMPARE(ReadWholeFile(target).value_or("<missing>"), QByteArray("old"));
-        QCOMPARE(CopyWholeFile(source, m_dir.filePath("no/folder/x.ini")), -1);
+        const platform::Result noTarget = CopyWholeFile(source, m_dir.filePath("no/folder/x.ini"));
+        QVERIFY2(!noTarget && noTarget.Message().contains("Cannot write") &&
+                     noTarget.Message().contains("x.ini"),
+                 qPrintable(noTarget.Message()));
     }
 
     void deleteCountsMissingAsDeleted() {
@@ -117,6 +123,8 @@ private Q_SLOTS:
                  qPrintable(error));
         QVERIFY(!ReadWholeFile(m_dir.filePath("none"), 9, &error));
         QVERIFY2(error.contains("no such file"), qPrintable(error));
+        QVERIFY(!ReadWholeFile(m_dir.path(), 9, &error));
+        QVERIFY2(error.contains("it is not a file"), qPrintable(error));
     }
 
     void modeIsSetInTheSameWrite() {
@@ -162,8 +170,9 @@ private Q_SLOTS:
         const QString link = system + "User.ini";
         QVERIFY(QFile::link(linkTarget, link));
 
-        QString error;
-        QCOMPARE(WriteWholeFile(link, "new", &error), written);
+        const platform::Result result = WriteWholeFile(link, "new");
+        const QString error = result.Message();
+        QCOMPARE(result.IsOk(), written);
 
         QVERIFY(QFileInfo(link).isSymLink());  // the link itself is never replaced
         if (written) {

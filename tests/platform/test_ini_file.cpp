@@ -102,7 +102,8 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("t.ini");
         QVERIFY(platform::WriteWholeFile(path, before));
         IniFile ini(path);
-        QVERIFY2(ini.WriteString(section, key, value), qPrintable(ini.ErrorText()));
+        const platform::Result written = ini.WriteString(section, key, value);
+        QVERIFY2(written.IsOk(), qPrintable(written.Message()));
         QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), after);
         QCOMPARE(ini.ReadString(section, key, "<default>"), value);
     }
@@ -202,8 +203,9 @@ private Q_SLOTS:
         const QByteArray before = "[A]\r\nx=0\r\n";
         QVERIFY(platform::WriteWholeFile(path, before));
         IniFile ini(path);
-        QVERIFY(!ini.WriteString(section, key, value));
-        QVERIFY(!ini.ErrorText().isEmpty());
+        const platform::Result written = ini.WriteString(section, key, value);
+        QVERIFY(!written);
+        QVERIFY(!written.Message().isEmpty());
         QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
     }
 
@@ -217,8 +219,9 @@ private Q_SLOTS:
         const bool refuses = FolderRefusesWrites(folder);
         if (refuses) {
             IniFile ini(path);
-            QVERIFY(!ini.WriteString("A", "x", "1"));
-            QVERIFY(!ini.ErrorText().isEmpty());
+            const platform::Result written = ini.WriteString("A", "x", "1");
+            QVERIFY(!written);
+            QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
             QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"t.ini"});
         }
@@ -236,8 +239,9 @@ private Q_SLOTS:
         QVERIFY(platform::WriteWholeFile(path, contents));
         IniFile ini(path);
         QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
-        QVERIFY(!ini.WriteString("A", "x", "2"));
-        QVERIFY(!ini.ErrorText().isEmpty());
+        const platform::Result written = ini.WriteString("A", "x", "2");
+        QVERIFY(!written);
+        QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
         QCOMPARE(QFileInfo(path).size(), contents.size());
     }
 

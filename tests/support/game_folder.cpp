@@ -30,7 +30,7 @@ bool GameFolder::Write(const QString& relativeToSystem, const QByteArray& bytes)
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
-    return platform::WriteWholeFile(path, bytes);
+    return platform::WriteWholeFile(path, bytes).IsOk();
 }
 
 QByteArray GameFolder::Read(const QString& relativeToSystem) const {

@@ -44,7 +44,11 @@ void WriteRecordingProgram(const QString& path) {
         "printf 'E\\0' >>\"$tmp\"\n"
         "cat \"$tmp\" >>\"$runs\"\n"
         "rm -f \"$tmp\"\n";
-    platform::WriteWholeFile(path, script);
+    // A stand-in that could not be written shows up as a program that never ran.
+    if (const platform::Result written = platform::WriteWholeFile(path, script); !written) {
+        qWarning("%s", qPrintable(written.Message()));
+        return;
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
