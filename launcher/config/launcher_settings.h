@@ -2,7 +2,7 @@
 // The launcher's own settings file "HalcyraLauncher.ini" in the launcher folder: the dedicated
 // server's web-admin login, the mod's web site, the makers' name and the master servers. The
 // game-build keys of the same file (programs, preference folder, Wine) are read by
-// platform/game_build.
+// kestrava/game_build.
 
 #include <QRandomGenerator>
 #include <QString>

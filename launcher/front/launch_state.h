@@ -92,7 +92,7 @@ struct LaunchOutcome {
 // The one launch routine: patch the game paths, check the configuration (showInitialising runs
 // when missing files were written), then for the game check its client and swap the logo
 // (kestrava/logo_swap.h). The game and the dedicated server start as the detected game build says
-// (platform StartGame); other programs are launcherFolder + program with the parameter text.
+// (kestrava StartGame); other programs are launcherFolder + program with the parameter text.
 LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
                                const QString& program, const QString& parameters,
                                const std::function<void()>& showInitialising);
