@@ -19,12 +19,11 @@ bool FolderExists(const QString& path) {
     return info.exists() && info.isDir();
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QString* error) {
-    auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
-        if (error) {
-            *error = u"Cannot read %1: %2."_s.arg(path, reason);
-        }
-        return std::nullopt;
+Result ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes) {
+    data.clear();
+    auto fail = [&](const QString& reason) {
+        data.clear();
+        return Result::Failure(u"Cannot read %1: %2."_s.arg(path, reason));
     };
     QFile file(path);
     if (!FileExists(path)) {
@@ -39,7 +38,6 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QS
     }
     // Read in chunks rather than asking for maxBytes at once, which would allocate the whole
     // limit for every small ini file; the limit still holds for a file that grows meanwhile.
-    QByteArray data;
     data.reserve(file.size());
     char chunk[64 * 1024];
     for (;;) {
@@ -55,7 +53,7 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QS
         }
         data.append(chunk, count);
     }
-    return data;
+    return {};
 }
 
 namespace {
@@ -129,12 +127,11 @@ Result WriteWholeFile(const QString& path, QByteArrayView data, QFileDevice::Per
 }
 
 Result CopyWholeFile(const QString& source, const QString& target) {
-    QString reason;
-    const std::optional<QByteArray> data = ReadWholeFile(source, kMaxReadBytes, &reason);
-    if (!data) {
-        return Result::Failure(reason);
+    QByteArray data;
+    if (const Result read = ReadWholeFile(source, data); !read) {
+        return read;
     }
-    return WriteWholeFile(target, *data);
+    return WriteWholeFile(target, data);
 }
 
 Result DeleteFile(const QString& path) {

@@ -18,10 +18,9 @@ inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
 bool FileExists(const QString& path);  // a regular file (or a link to one)
 bool FolderExists(const QString& path);
 
-// The whole file, or nullopt when it is missing, unreadable or larger than maxBytes; *error
-// (when given) then tells which, with the system's reason.
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes,
-                                        QString* error = nullptr);
+// The whole file into data; fails (data empty) when it is missing, not a file, unreadable or
+// larger than maxBytes, saying which with the system's reason.
+Result ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = kMaxReadBytes);
 
 // Creates or replaces path with data, atomically. On failure the message tells why and any old
 // file is untouched. A replaced file keeps its mode.

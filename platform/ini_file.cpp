@@ -164,11 +164,11 @@ bool HasLineBreak(QByteArrayView text) {
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                const QByteArray& defaultValue) const {
-    const std::optional<QByteArray> data = ReadWholeFile(m_path, kMaxIniBytes);
-    if (!data) {
+    QByteArray data;
+    if (!ReadWholeFile(m_path, data, kMaxIniBytes)) {
         return defaultValue;
     }
-    return ReadIniValue(*data, section, key, defaultValue);
+    return ReadIniValue(data, section, key, defaultValue);
 }
 
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
@@ -226,12 +226,9 @@ Result WriteIniValues(const QString& path, const std::vector<IniValue>& writes,
     const bool existed = QFileInfo::exists(path);
     QByteArray data;
     if (existed) {
-        QString reason;
-        std::optional<QByteArray> old = ReadWholeFile(path, kMaxIniBytes, &reason);
-        if (!old) {
-            return Result::Failure(reason + u" Nothing was written."_s);
+        if (const Result read = ReadWholeFile(path, data, kMaxIniBytes); !read) {
+            return Result::Failure(read.Message() + u" Nothing was written."_s);
         }
-        data = std::move(*old);
     }
     const QByteArray before = data;
     for (const IniValue& write : writes) {

@@ -68,8 +68,9 @@ bool Configuration::CreateGameConfiguration() {
         return false;
     }
     // A game ini that cannot be read (or is far too large) has no sections to give.
-    const QByteArray driverSections = DriverSections(
-        platform::ReadWholeFile(gameIni, platform::kMaxIniBytes).value_or(QByteArray()));
+    QByteArray gameIniText;
+    static_cast<void>(platform::ReadWholeFile(gameIni, gameIniText, platform::kMaxIniBytes));
+    const QByteArray driverSections = DriverSections(gameIniText);
 
     // Composed whole and written once: a failed write leaves no file that the next check
     // would take for a finished one.

@@ -127,13 +127,12 @@ platform::Result PatchGameIni(const QString& path) {
     if (!platform::FileExists(path)) {
         return {};
     }
-    QString reason;
-    const std::optional<QByteArray> ini =
-        platform::ReadWholeFile(path, platform::kMaxIniBytes, &reason);
-    if (!ini) {
-        return platform::Result::Failure(reason);
+    QByteArray ini;
+    if (const platform::Result read = platform::ReadWholeFile(path, ini, platform::kMaxIniBytes);
+        !read) {
+        return read;
     }
-    if (const std::optional<QByteArray> patched = PatchedGamePaths(*ini)) {
+    if (const std::optional<QByteArray> patched = PatchedGamePaths(ini)) {
         // A failed write leaves the old file as it was; the next launch tries again.
         return platform::WriteWholeFile(path, *patched);
     }
@@ -170,11 +169,10 @@ platform::Result PrepareUserConfiguration(const QString& launcherFolder, const Q
     }
     // A User.ini that cannot be read gives no KVUser.ini at all, rather than one holding only
     // the weapon list.
-    QString reason;
-    const std::optional<QByteArray> user =
-        platform::ReadWholeFile(source, platform::kMaxIniBytes, &reason);
-    if (!user) {
-        return platform::Result::Failure(reason);
+    QByteArray user;
+    if (const platform::Result read = platform::ReadWholeFile(source, user, platform::kMaxIniBytes);
+        !read) {
+        return read;
     }
     std::vector<IniWrite> weaponList;
     for (size_t i = 0; i < kWeaponPriority.size(); ++i) {
@@ -182,7 +180,7 @@ platform::Result PrepareUserConfiguration(const QString& launcherFolder, const Q
                               "WeaponPriority[" + QByteArray::number(qulonglong(i)) + ']',
                               kWeaponPriority[i].toByteArray()});
     }
-    const std::optional<QByteArray> made = WithIniWrites(*user, weaponList);
+    const std::optional<QByteArray> made = WithIniWrites(user, weaponList);
     if (!made) {
         // Only a User.ini grown to the size limit refuses the weapon list.
         return platform::Result::Failure(

@@ -23,14 +23,13 @@ platform::Result FirstRunCheck(const QString& launcherFolder) {
     }
     // Read once with the reason kept: the ini reader would give "no marker" for a file it cannot
     // read, and that must never count as a profile of another release.
-    QString reason;
-    const std::optional<QByteArray> data =
-        platform::ReadWholeFile(path, platform::kMaxIniBytes, &reason);
-    if (!data) {
-        return platform::Result::Failure(reason, kProfileUnreadable);
+    QByteArray data;
+    if (const platform::Result read = platform::ReadWholeFile(path, data, platform::kMaxIniBytes);
+        !read) {
+        return platform::Result::Failure(read.Message(), kProfileUnreadable);
     }
     const QByteArray marker =
-        platform::ReadIniValue(*data, kestrava::kProfileSection, kestrava::kFirstrunKey);
+        platform::ReadIniValue(data, kestrava::kProfileSection, kestrava::kFirstrunKey);
     if (marker == QByteArrayView(kestrava::kFirstrunMarker)) {
         return {};
     }

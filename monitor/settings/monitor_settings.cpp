@@ -189,7 +189,9 @@ void MonitorSettings::TellWriteFailure(const QString& path, const QString& reaso
 
 bool MonitorSettings::LoadServerList(ServerTable& table) const {
     const QString path = SettingsPath();
-    if (platform::FileExists(path) && !platform::ReadWholeFile(path, platform::kMaxIniBytes)) {
+    QByteArray content;
+    if (platform::FileExists(path) &&
+        !platform::ReadWholeFile(path, content, platform::kMaxIniBytes)) {
         m_prompter.Message(kMessageCaption,
                            u"Could not read %1.\nThe server list is shown empty; the file is left "
                            u"as it is."_s.arg(path),

@@ -9,6 +9,7 @@
 #include "launcher/front/desktop_link.h"
 #include "platform/file_ops.h"
 #include "tests/support/desktop_exec.h"
+#include "tests/support/file_bytes.h"
 
 using launcher::msLink;
 
@@ -113,7 +114,7 @@ void TestDesktopLink::shortcutStartsLauncherInItsFolder() {
         program, arguments, Home() + launcherFolder, Home() + "Desktop", "Kestrava Beta 5.2");
     QVERIFY2(created.IsOk(), qPrintable(created.Message()));
     const QString file = Home() + "Desktop/Kestrava Beta 5.2.desktop";
-    const QString text = QString::fromUtf8(platform::ReadWholeFile(file).value_or(QByteArray()));
+    const QString text = QString::fromUtf8(testsupport::FileBytes(file));
     QVERIFY(
         text.startsWith("[Desktop Entry]\nType=Application\nName=Kestrava Beta 5.2\n"
                         "Comment=Kestrava Beta 5.2\nExec="));
@@ -135,7 +136,7 @@ void TestDesktopLink::secondUseReplacesShortcut() {
     for (int use = 0; use < 2; ++use) {
         QVERIFY(msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
                                         Home() + "Desktop", "Kestrava Beta 5.2"));
-        const QByteArray written = platform::ReadWholeFile(file).value_or(QByteArray());
+        const QByteArray written = testsupport::FileBytes(file);
         QVERIFY(written.contains("Name=Kestrava Beta 5.2\n"));
         QVERIFY(!written.contains("Something older"));
     }

@@ -9,6 +9,7 @@
 #include "platform/desktop_shortcut.h"
 #include "platform/file_ops.h"
 #include "tests/support/desktop_exec.h"
+#include "tests/support/file_bytes.h"
 
 using platform::DesktopEntry;
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
         entry.workingFolder = "/home/zed/UT \"99\"\\x/System/";
         const auto result = platform::WriteDesktopEntry(folder, "Kestrava Beta 5.2.desktop", entry);
         QVERIFY2(result.IsOk(), qPrintable(result.Message()));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"),
                  QByteArray("[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Kestrava Beta 5.2\n"

@@ -8,6 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
+#include "tests/support/file_bytes.h"
 
 using platform::IniFile;
 
@@ -104,7 +105,7 @@ private Q_SLOTS:
         IniFile ini(path);
         const platform::Result written = ini.WriteString(section, key, value);
         QVERIFY2(written.IsOk(), qPrintable(written.Message()));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), after);
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), after);
         QCOMPARE(ini.ReadString(section, key, "<default>"), value);
     }
 
@@ -176,8 +177,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
         QVERIFY(ini.WriteString("A", "x", "1"));
         QVERIFY(ini.WriteString("A", "y", "2"));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
-                 QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
     }
 
     void refusesWhatCannotBeReadBack_data() {
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const platform::Result written = ini.WriteString(section, key, value);
         QVERIFY(!written);
         QVERIFY(!written.Message().isEmpty());
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), before);
     }
 
     void failedWriteLeavesOldFileWhole() {
@@ -222,7 +222,7 @@ private Q_SLOTS:
             const platform::Result written = ini.WriteString("A", "x", "1");
             QVERIFY(!written);
             QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
-            QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+            QCOMPARE(testsupport::FileBytes(path, "<missing>"), before);
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"t.ini"});
         }
         QFile::setPermissions(

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/file_ops.h"
+#include "tests/support/file_bytes.h"
 
 namespace testsupport {
 
@@ -57,7 +58,7 @@ void WriteRecordingProgram(const QString& path) {
 
 QList<QStringList> RecordedRuns(const QString& path) {
     QList<QStringList> runs;
-    const QByteArray data = platform::ReadWholeFile(RunsPath(path)).value_or(QByteArray());
+    const QByteArray data = testsupport::FileBytes(RunsPath(path));
     QStringList current;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -81,7 +82,7 @@ namespace {
 
 QStringList RecordedTokens(const QString& path, char kind) {
     QStringList values;
-    const QByteArray data = platform::ReadWholeFile(RunsPath(path)).value_or(QByteArray());
+    const QByteArray data = testsupport::FileBytes(RunsPath(path));
     for (const QByteArray& token : data.split('\0')) {
         if (token.startsWith(kind)) {
             values.append(QString::fromLocal8Bit(token.mid(1)));
