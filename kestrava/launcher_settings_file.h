@@ -1,13 +1,22 @@
 #pragma once
-// HalcyraLauncher.ini in the game's System folder: the launcher writes it, and the monitor reads
-// the master servers from it. Its name and the keys both programs use live here.
-
-#include "platform/game_build.h"
+// HalcyraLauncher.ini in the game's System folder: the launcher writes it; both programs read
+// the game keys (game build, programs, Wine) and the monitor reads the master servers from it.
 
 namespace kestrava {
 
-using platform::kLauncherSettingsFileName;
-using platform::kLauncherSettingsSection;
+inline constexpr char kLauncherSettingsFileName[] = "HalcyraLauncher.ini";
+inline constexpr char kLauncherSettingsSection[] = "Launcher";
+
+// The game keys; empty values mean "detect" or the default.
+inline constexpr char kGameBuildKey[] = "GameBuild";  // "Windows" or "Native"; empty: detect
+inline constexpr char kGameProgramKey[] = "GameProgram";
+inline constexpr char kServerProgramKey[] = "ServerProgram";
+inline constexpr char kPreferenceFolderKey[] = "PreferenceFolder";
+inline constexpr char kWineCommandKey[] = "WineCommand";
+inline constexpr char kWinePrefixKey[] = "WinePrefix";
+
+inline constexpr char kDefaultWineCommand[] = "wine";
+inline constexpr char kWinePackage[] = "wine";  // the Debian package that brings Wine
 
 // The master servers asked for the game's server list: "host:port" items separated by commas.
 inline constexpr char kMasterServersKey[] = "MasterServers";

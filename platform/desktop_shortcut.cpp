@@ -76,8 +76,8 @@ QString DesktopExecValue(const QString& program, const QStringList& arguments) {
     return EscapeStringValue(words.join(u' '));
 }
 
-ShortcutResult WriteDesktopEntry(const QString& folder, const QString& fileName,
-                                 const DesktopEntry& entry) {
+Result WriteDesktopEntry(const QString& folder, const QString& fileName,
+                         const DesktopEntry& entry) {
     QString path = folder;
     if (!path.endsWith(u'/')) {
         path += u'/';
@@ -89,17 +89,11 @@ ShortcutResult WriteDesktopEntry(const QString& folder, const QString& fileName,
                          EscapeStringValue(entry.comment) + u"\nExec="_s +
                          DesktopExecValue(entry.program, entry.arguments) + u"\nPath="_s +
                          EscapeStringValue(entry.workingFolder) + u"\nTerminal=false\n"_s;
-    ShortcutResult result;
     // Desktops only start entries that are marked executable.
-    if (!WriteWholeFile(path, text.toUtf8(),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                            QFileDevice::ReadOther | QFileDevice::ExeOther,
-                        &result.error)) {
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return WriteWholeFile(path, text.toUtf8(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
 }  // namespace platform

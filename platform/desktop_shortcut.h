@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/result.h"
+
 namespace platform {
 
 struct DesktopEntry {
@@ -14,11 +16,6 @@ struct DesktopEntry {
     QString workingFolder;  // Path=
 };
 
-struct ShortcutResult {
-    bool ok = false;
-    QString error;  // why not, for the user
-};
-
 // The user's desktop folder as the XDG user directories name it (translated names included),
 // without a trailing '/'; empty when that folder does not exist.
 QString DesktopFolder();
@@ -26,9 +23,8 @@ QString DesktopFolder();
 // Writes folder/fileName (Type=Application, Name, Comment, Exec, Path, Terminal=false) with mode
 // 0755, atomically (the mode is set before the entry takes its name, so it is never there
 // without it), replacing an older one. Name, Comment and Path are escaped as string values
-// (\\, \n, \t, \r). On failure any older file is untouched and error tells why.
-ShortcutResult WriteDesktopEntry(const QString& folder, const QString& fileName,
-                                 const DesktopEntry& entry);
+// (\\, \n, \t, \r). On failure any older file is untouched and the message tells why.
+Result WriteDesktopEntry(const QString& folder, const QString& fileName, const DesktopEntry& entry);
 
 // The Exec= value that starts program with arguments: every word quoted and escaped per the
 // Desktop Entry rules, a literal '%' doubled. A program path holding a '%' is started through

@@ -19,16 +19,15 @@ bool FolderExists(const QString& path) {
     return info.exists() && info.isDir();
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QString* error) {
-    auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
-        if (error) {
-            *error = u"Cannot read %1: %2."_s.arg(path, reason);
-        }
-        return std::nullopt;
+Result ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes) {
+    data.clear();
+    auto fail = [&](const QString& reason) {
+        data.clear();
+        return Result::Failure(u"Cannot read %1: %2."_s.arg(path, reason));
     };
     QFile file(path);
     if (!FileExists(path)) {
-        return fail(u"there is no such file"_s);
+        return fail(QFileInfo::exists(path) ? u"it is not a file"_s : u"there is no such file"_s);
     }
     if (!file.open(QIODevice::ReadOnly)) {
         return fail(file.errorString());
@@ -39,7 +38,6 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QS
     }
     // Read in chunks rather than asking for maxBytes at once, which would allocate the whole
     // limit for every small ini file; the limit still holds for a file that grows meanwhile.
-    QByteArray data;
     data.reserve(file.size());
     char chunk[64 * 1024];
     for (;;) {
@@ -55,7 +53,7 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes, QS
         }
         data.append(chunk, count);
     }
-    return data;
+    return {};
 }
 
 namespace {
@@ -83,76 +81,69 @@ QString LinkOutsideFolder(const QString& path) {
     return inside ? QString() : end;
 }
 
-bool WriteWhole(const QString& path, QByteArrayView data,
-                std::optional<QFileDevice::Permissions> mode, QString* error) {
+Result WriteWhole(const QString& path, QByteArrayView data,
+                  std::optional<QFileDevice::Permissions> mode) {
     const QString outside = LinkOutsideFolder(path);
     if (!outside.isEmpty()) {
-        if (error) {
-            *error =
-                u"Cannot write %1: it is a link to %2, outside its folder; the link is left "
-                u"as it is."_s.arg(path, outside);
-        }
-        return false;
+        return Result::Failure(
+            u"Cannot write %1: it is a link to %2, outside its folder; the link is left as it is."_s
+                .arg(path, outside));
     }
+    const auto fail = [&path](const QFileDevice& file) {
+        return Result::Failure(u"Cannot write %1: %2"_s.arg(path, file.errorString()));
+    };
     QSaveFile file(path);
     // Writing into a read-only folder must fail rather than write in place.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) {
-            *error = u"Cannot write %1: %2"_s.arg(path, file.errorString());
-        }
-        return false;
+        return fail(file);
     }
     // The mode goes on the temporary file, so the name never shows the data with another mode.
     if (mode && !file.setPermissions(*mode)) {
-        if (error) {
-            *error = u"Cannot write %1: %2"_s.arg(path, file.errorString());
-        }
+        const Result failure = fail(file);
         file.cancelWriting();
-        return false;
+        return failure;
     }
     if (file.write(data.data(), data.size()) != data.size()) {
-        if (error) {
-            *error = u"Cannot write %1: %2"_s.arg(path, file.errorString());
-        }
+        const Result failure = fail(file);
         file.cancelWriting();
-        return false;
+        return failure;
     }
     // QSaveFile::commit flushes and fsyncs the temporary file before the rename.
     if (!file.commit()) {
-        if (error) {
-            *error = u"Cannot write %1: %2"_s.arg(path, file.errorString());
-        }
-        return false;
+        return fail(file);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool WriteWholeFile(const QString& path, QByteArrayView data, QString* error) {
-    return WriteWhole(path, data, std::nullopt, error);
+Result WriteWholeFile(const QString& path, QByteArrayView data) {
+    return WriteWhole(path, data, std::nullopt);
 }
 
-bool WriteWholeFile(const QString& path, QByteArrayView data, QFileDevice::Permissions mode,
-                    QString* error) {
-    return WriteWhole(path, data, mode, error);
+Result WriteWholeFile(const QString& path, QByteArrayView data, QFileDevice::Permissions mode) {
+    return WriteWhole(path, data, mode);
 }
 
-int CopyWholeFile(const QString& source, const QString& target) {
-    const std::optional<QByteArray> data = ReadWholeFile(source);
-    if (!data) {
-        return -1;
+Result CopyWholeFile(const QString& source, const QString& target) {
+    QByteArray data;
+    if (const Result read = ReadWholeFile(source, data); !read) {
+        return read;
     }
-    return WriteWholeFile(target, *data) ? 0 : -1;
+    return WriteWholeFile(target, data);
 }
 
-bool DeleteFile(const QString& path) {
+Result DeleteFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        return true;
+        return {};
     }
-    return QFile::remove(path);
+    QFile file(path);
+    if (!file.remove()) {
+        return Result::Failure(u"Cannot remove %1: %2"_s.arg(path, file.errorString()));
+    }
+    return {};
 }
 
 QString FindIgnoringCase(const QString& folder, QStringView relativePath) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // The largest file any reader of ours accepts; larger files read as unreadable.
@@ -16,22 +18,20 @@ inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
 bool FileExists(const QString& path);  // a regular file (or a link to one)
 bool FolderExists(const QString& path);
 
-// The whole file, or nullopt when it is missing, unreadable or larger than maxBytes; *error
-// (when given) then tells which, with the system's reason.
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes,
-                                        QString* error = nullptr);
+// The whole file into data; fails (data empty) when it is missing, not a file, unreadable or
+// larger than maxBytes, saying which with the system's reason.
+Result ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = kMaxReadBytes);
 
-// Creates or replaces path with data, atomically. On false *error (when given) tells why and
-// any old file is untouched. A replaced file keeps its mode.
+// Creates or replaces path with data, atomically. On failure the message tells why and any old
+// file is untouched. A replaced file keeps its mode.
 //
 // A symbolic link at path is written through only when the file it ends at lies in the link's
 // own folder or below it; a link leading anywhere else (or dangling outside) is refused and
 // left as it is, so a planted link cannot make the write land outside the program's folders.
-bool WriteWholeFile(const QString& path, QByteArrayView data, QString* error = nullptr);
+Result WriteWholeFile(const QString& path, QByteArrayView data);
 // The same, and the file ends with exactly this mode (set before the file appears under its
 // name, so it is never visible with another): for files holding a password or a program.
-bool WriteWholeFile(const QString& path, QByteArrayView data, QFileDevice::Permissions mode,
-                    QString* error = nullptr);
+Result WriteWholeFile(const QString& path, QByteArrayView data, QFileDevice::Permissions mode);
 
 // Readable and writable by the owner only (0600): the mode of files holding a password.
 inline constexpr QFileDevice::Permissions kOwnerOnlyMode =
@@ -39,15 +39,14 @@ inline constexpr QFileDevice::Permissions kOwnerOnlyMode =
     QFileDevice::WriteUser;
 
 // The signature of WriteWholeFile, for callers that take the writer as a service.
-using WholeFileWriter =
-    std::function<bool(const QString& path, QByteArrayView data, QString* error)>;
+using WholeFileWriter = std::function<Result(const QString& path, QByteArrayView data)>;
 
-// Whole-file copy: 0 on success, -1 when the source cannot be opened or the target cannot be
-// made. The target is either the complete copy or unchanged.
-int CopyWholeFile(const QString& source, const QString& target);
+// Whole-file copy; fails when the source cannot be read or the target cannot be made, saying
+// which. The target is either the complete copy or unchanged.
+Result CopyWholeFile(const QString& source, const QString& target);
 
-// Removes a file; false when it could not be removed (a missing file counts as removed: true).
-bool DeleteFile(const QString& path);
+// Removes a file; a missing file counts as removed.
+Result DeleteFile(const QString& path);
 
 // folder + relativePath ('/'-separated), each part taken as it exists on disk whatever its
 // letter case: game folders copied from Windows spell "User.ini" as "user.ini" or "Help" as

@@ -164,11 +164,11 @@ bool HasLineBreak(QByteArrayView text) {
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                const QByteArray& defaultValue) const {
-    const std::optional<QByteArray> data = ReadWholeFile(m_path, kMaxIniBytes);
-    if (!data) {
+    QByteArray data;
+    if (!ReadWholeFile(m_path, data, kMaxIniBytes)) {
         return defaultValue;
     }
-    return ReadIniValue(*data, section, key, defaultValue);
+    return ReadIniValue(data, section, key, defaultValue);
 }
 
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
@@ -181,17 +181,14 @@ QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayV
     return data.sliced(found.valueStart, found.valueEnd - found.valueStart).toByteArray();
 }
 
-bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
-                   QByteArrayView value, QString* error) {
+Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
+                     QByteArrayView value) {
     // A line break, or a name that cannot be read back as itself, would change the file's
     // structure: refuse rather than write something else than was asked.
     if (HasLineBreak(value) || HasLineBreak(key) || HasLineBreak(section) || key.contains('=') ||
         TrimBlanks(key).isEmpty() || section.contains(']') || TrimBlanks(key).startsWith('[') ||
         TrimBlanks(key).startsWith(';')) {
-        if (error) {
-            *error = u"the key or value cannot be stored in an ini file"_s;
-        }
-        return false;
+        return Result::Failure(u"the key or value cannot be stored in an ini file"_s);
     }
 
     const std::vector<Line> lines = SplitLines(data);
@@ -200,7 +197,7 @@ bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
     if (found.keyLine >= 0) {
         if (QByteArrayView(data).sliced(found.valueStart, found.valueEnd - found.valueStart) ==
             value) {
-            return true;  // already there
+            return {};  // already there
         }
         updated = data;
         updated.replace(found.valueStart, found.valueEnd - found.valueStart, value.toByteArray());
@@ -218,55 +215,41 @@ bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
                    value.toByteArray() + "\r\n";
     }
     if (updated.size() > kMaxIniBytes) {
-        if (error) {
-            *error = u"the file would be too large"_s;
-        }
-        return false;
+        return Result::Failure(u"the file would be too large"_s);
     }
     data = std::move(updated);
-    return true;
+    return {};
 }
 
-bool WriteIniValues(const QString& path, const std::vector<IniValue>& writes, QString* error,
-                    const WholeFileWriter& writer) {
+Result WriteIniValues(const QString& path, const std::vector<IniValue>& writes,
+                      const WholeFileWriter& writer) {
     const bool existed = QFileInfo::exists(path);
     QByteArray data;
     if (existed) {
-        QString reason;
-        std::optional<QByteArray> old = ReadWholeFile(path, kMaxIniBytes, &reason);
-        if (!old) {
-            if (error) {
-                *error = reason + u" Nothing was written."_s;
-            }
-            return false;
+        if (const Result read = ReadWholeFile(path, data, kMaxIniBytes); !read) {
+            return Result::Failure(read.Message() + u" Nothing was written."_s);
         }
-        data = std::move(*old);
     }
     const QByteArray before = data;
     for (const IniValue& write : writes) {
-        QString reason;
-        if (!ApplyIniWrite(data, write.section, write.key, write.value, &reason)) {
-            if (error) {
-                *error = u"Cannot write %1: %2."_s.arg(path, reason);
-            }
-            return false;
+        const Result applied = ApplyIniWrite(data, write.section, write.key, write.value);
+        if (!applied) {
+            return Result::Failure(u"Cannot write %1: %2."_s.arg(path, applied.Message()));
         }
     }
     if (existed && data == before) {
-        return true;  // the values are already there: nothing to write
+        return {};  // the values are already there: nothing to write
     }
-    QString reason;
-    const bool written = writer ? writer(path, data, &reason) : WriteWholeFile(path, data, &reason);
-    if (!written && error) {
-        *error = reason.isEmpty() ? u"Cannot write %1."_s.arg(path) : reason;
+    const Result written = writer ? writer(path, data) : WriteWholeFile(path, data);
+    if (!written && written.Message().isEmpty()) {
+        return Result::Failure(u"Cannot write %1."_s.arg(path), written.Code());
     }
     return written;
 }
 
-bool IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-    m_error.clear();
-    return WriteIniValues(m_path, {{section.toByteArray(), key.toByteArray(), value.toByteArray()}},
-                          &m_error);
+Result IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    return WriteIniValues(m_path,
+                          {{section.toByteArray(), key.toByteArray(), value.toByteArray()}});
 }
 
 }  // namespace platform

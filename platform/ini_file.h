@@ -11,8 +11,8 @@
 //    the section; else appends the section at the end of the file; creates the file when missing.
 //    Every other byte of the file stays as it was. New lines end in CR LF.
 //  - A write replaces the file atomically (temporary file + rename) and has reached the disk
-//    when it returns true; on false the old file is untouched.
-//  - A write that could not be read back as written is refused (false, nothing changed): a
+//    when it succeeds; on failure the old file is untouched and the message says why.
+//  - A write that could not be read back as written is refused (a failure, nothing changed): a
 //    value, key or section holding CR or LF, a key holding '=', an empty key or one starting
 //    with '[' or ';', a section holding ']'.
 //  - The file is read anew on every call; nothing is cached between calls.
@@ -37,15 +37,11 @@ public:
     QByteArray ReadString(QByteArrayView section, QByteArrayView key,
                           const QByteArray& defaultValue = {}) const;
 
-    // Returns false when the file could not be written; ErrorText() then tells why.
-    bool WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
-
-    // Reason of the last failed write, for the message the caller shows.
-    const QString& ErrorText() const { return m_error; }
+    // Fails when the file could not be written, saying why.
+    Result WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
 private:
     QString m_path;
-    QString m_error;
 };
 
 // The read rules of IniFile::ReadString applied to ini text in memory.
@@ -53,10 +49,10 @@ QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayV
                         const QByteArray& defaultValue = {});
 
 // The write rules of IniFile::WriteString applied to ini text in memory, for callers that make
-// several changes and then write the file once. False (data unchanged, *error set) when the key
-// or value cannot be stored.
-bool ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
-                   QByteArrayView value, QString* error = nullptr);
+// several changes and then write the file once. A failure (data unchanged) when the key or value
+// cannot be stored.
+Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
+                     QByteArrayView value);
 
 struct IniValue {
     QByteArray section;
@@ -66,10 +62,11 @@ struct IniValue {
 
 // Several writes to one file as one change: applied in order to the file's text in memory, then
 // the file is replaced once (created when missing), so a failure or a kill at any point leaves
-// either the old file or the new one, never a mix. False (file untouched) when the file cannot
-// be read, a write cannot be stored or the replace fails; *error says why, naming the file.
-// writer stands in for WriteWholeFile (tests inject a failing one); empty means WriteWholeFile.
-bool WriteIniValues(const QString& path, const std::vector<IniValue>& writes,
-                    QString* error = nullptr, const WholeFileWriter& writer = {});
+// either the old file or the new one, never a mix. A failure (file untouched) when the file
+// cannot be read, a write cannot be stored or the replace fails; the message says why, naming
+// the file. writer stands in for WriteWholeFile (tests inject a failing one); empty means
+// WriteWholeFile.
+Result WriteIniValues(const QString& path, const std::vector<IniValue>& writes,
+                      const WholeFileWriter& writer = {});
 
 }  // namespace platform

@@ -16,20 +16,20 @@ bool IsWebAddress(const QString& file) {
            file.startsWith(u"https://"_s, Qt::CaseInsensitive);
 }
 
-ShellResult OpenWithDesktop(const QString& target) {
+Result OpenWithDesktop(const QString& target) {
     const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (opener.isEmpty()) {
-        return {
-            kShellNoProgram,
-            u"Cannot open %1: no program to open it was found (xdg-open is needed)."_s.arg(target)};
+        return Result::Failure(
+            u"Cannot open %1: no program to open it was found (xdg-open is needed)."_s.arg(target),
+            kShellNoProgram);
     }
     return StartProgram(opener, {target});
 }
 
 }  // namespace
 
-ShellResult StartProgram(const QString& program, const QStringList& arguments,
-                         const QString& workingFolder, const QString& winePrefix) {
+Result StartProgram(const QString& program, const QStringList& arguments,
+                    const QString& workingFolder, const QString& winePrefix) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -42,9 +42,10 @@ ShellResult StartProgram(const QString& program, const QStringList& arguments,
         process.setProcessEnvironment(environment);
     }
     if (!process.startDetached()) {
-        return {kShellFailed, u"Cannot start %1: %2"_s.arg(program, process.errorString())};
+        return Result::Failure(u"Cannot start %1: %2"_s.arg(program, process.errorString()),
+                               kShellFailed);
     }
-    return {kShellStarted, QString()};
+    return Result::Success(kShellStarted);
 }
 
 // Files on Windows-formatted drives carry the exec bit whatever they hold, so the bit alone
@@ -64,13 +65,13 @@ bool IsNativeProgram(const QString& path) {
                                                     "ELF");
 }
 
-ShellResult ShellStart(const QString& file, const QString& parameters) {
+Result ShellStart(const QString& file, const QString& parameters) {
     if (IsWebAddress(file)) {
         return OpenWithDesktop(file);
     }
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists()) {
-        return {kShellFileNotFound, u"The file %1 was not found."_s.arg(file)};
+        return Result::Failure(u"The file %1 was not found."_s.arg(file), kShellFileNotFound);
     }
     if (IsNativeProgram(info.absoluteFilePath())) {
         return StartProgram(info.absoluteFilePath(), SplitCommandLine(parameters));
@@ -78,9 +79,10 @@ ShellResult ShellStart(const QString& file, const QString& parameters) {
     if (info.isFile() && info.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0) {
         const QString wine = QStandardPaths::findExecutable(u"wine"_s);
         if (wine.isEmpty()) {
-            return {kShellNoProgram,
-                    u"Cannot start %1: Wine is needed to run Windows programs (Debian package "
-                    u"wine)."_s.arg(file)};
+            return Result::Failure(
+                u"Cannot start %1: Wine is needed to run Windows programs "
+                u"(Debian package wine)."_s.arg(file),
+                kShellNoProgram);
         }
         QStringList arguments{info.absoluteFilePath()};
         arguments += SplitCommandLine(parameters);

@@ -1,8 +1,8 @@
 #pragma once
 // Starting programs and opening documents, in place of the Windows shell's "Open".
 //
-// Result codes follow the shell's convention: above 32 means started, 2 means the file does
-// not exist, anything else is a failure whose reason the caller shows to the user.
+// The result's code follows the shell's convention: kShellStarted when started, 2 when the file
+// does not exist; any other failure has its reason as the message, which the caller shows.
 //
 //  - An http(s) address, or an existing file (or folder) that is neither executable nor a
 //    Windows program, goes to the desktop's opener ("xdg-open", looked up on PATH) as its one
@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/result.h"
+
 namespace platform {
 
 inline constexpr int kShellStarted = 42;
@@ -23,18 +25,12 @@ inline constexpr int kShellFileNotFound = 2;
 inline constexpr int kShellNoProgram = 31;  // nothing here can open it (no wine, no opener)
 inline constexpr int kShellFailed = 0;      // the start itself failed
 
-struct ShellResult {
-    int code = kShellFailed;
-    QString reason;  // empty when started; otherwise a sentence for the user
-    bool Started() const { return code > 32; }
-};
-
-ShellResult ShellStart(const QString& file, const QString& parameters = {});
+Result ShellStart(const QString& file, const QString& parameters = {});
 
 // Starts program with exactly these arguments and waits for nothing. workingFolder empty:
 // inherited; winePrefix not empty: set as WINEPREFIX in the program's environment.
-ShellResult StartProgram(const QString& program, const QStringList& arguments,
-                         const QString& workingFolder = {}, const QString& winePrefix = {});
+Result StartProgram(const QString& program, const QStringList& arguments,
+                    const QString& workingFolder = {}, const QString& winePrefix = {});
 
 // A file this system can run itself: the exec bit set and an ELF or "#!" header.
 bool IsNativeProgram(const QString& path);

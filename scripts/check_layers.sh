@@ -4,7 +4,8 @@
 #    forms/ and platform/ui/ includes no widget or GUI header (<QWidget>, <QtWidgets/...>,
 #    <QPixmap> ...) and no header of forms/ or platform/ui/.
 #  - monitor/ and launcher/ never include each other.
-#  - platform/ includes nothing of kestrava/ or the programs, kestrava/ nothing of the programs.
+#  - platform/ includes nothing of kestrava/ or the programs, kestrava/ (which links the platform
+#    only) nothing of the programs; the tools (the simulator) count as a program here.
 # Usage: check_layers.sh SOURCE_ROOT [QT_MODULE_INCLUDE_DIR ...]
 # The Qt module folders given (QtWidgets, QtGui) name the forbidden headers; <QtWidgets/...>,
 # <QtGui/...> and the module headers themselves are forbidden without them too.
@@ -84,8 +85,8 @@ while IFS= read -r hit; do
         monitor-*) [[ $header == launcher/* ]] && above="the launcher's" ;;
         launcher-*) [[ $header == monitor/* ]] && above="the monitor's" ;;
         platform | platform-ui)
-            [[ $header =~ ^(monitor|launcher|kestrava)/ ]] && above="a higher layer's" ;;
-        kestrava) [[ $header =~ ^(monitor|launcher)/ ]] && above="a program's" ;;
+            [[ $header =~ ^(monitor|launcher|kestrava|tools)/ ]] && above="a higher layer's" ;;
+        kestrava) [[ $header =~ ^(monitor|launcher|tools)/ ]] && above="a program's" ;;
     esac || true
     if [ -n "$above" ]; then
         report "$path" "$number" "$layer includes $above \"$header\""

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kestrava/game_files.h"
 #include "launcher/config/ini_sync.h"
 #include "launcher/config/profile.h"
 #include "launcher/config/templates.h"
@@ -25,29 +26,36 @@ constexpr char kGalaxyAudioSection[] = "Galaxy.GalaxyAudioSubsystem";
 Configuration::Configuration(QString launcherFolder, platform::Prompter& prompter,
                              LauncherSettings settings)
     : Configuration(launcherFolder, prompter, std::move(settings),
-                    platform::DetectGameBuild(launcherFolder)) {}
+                    kestrava::DetectGameBuild(launcherFolder)) {}
 
 Configuration::Configuration(QString launcherFolder, platform::Prompter& prompter,
-                             LauncherSettings settings, platform::GameBuild build)
+                             LauncherSettings settings, kestrava::GameBuild build)
     : m_folder(std::move(launcherFolder)),
       m_prompter(prompter),
       m_settings(std::move(settings)),
       m_build(std::move(build)) {}
+
+void Configuration::Warn(const QString& reason, const QString& consequence) {
+    m_prompter.Message(QString::fromLatin1(kApplicationTitle),
+                       consequence.isEmpty() ? reason : reason + u"\n\n"_s + consequence,
+                       platform::PromptIcon::Warning);
+}
 
 void Configuration::ReportPreferenceProblem() {
     if (m_build.preferenceProblem.isEmpty() || m_preferenceProblemTold) {
         return;
     }
     m_preferenceProblemTold = true;
-    m_prompter.Message(QString::fromLatin1(kApplicationTitle),
-                       m_build.preferenceProblem +
-                           QStringLiteral("\n\nThe game settings are taken from the System "
-                                          "folder instead."),
-                       platform::PromptIcon::Warning);
+    Warn(m_build.preferenceProblem,
+         u"The game settings are taken from the System folder instead."_s);
 }
 
 void Configuration::PatchGamePaths() {
-    launcher::PatchGameIni(m_build.gameIni);
+    if (const platform::Result patched = launcher::PatchGameIni(m_build.gameIni); !patched) {
+        Warn(patched.Message(),
+             u"The mod's package paths could not be added to the game's "
+             u"settings; the next start tries again."_s);
+    }
 }
 
 bool Configuration::CreateGameConfiguration() {
@@ -60,8 +68,9 @@ bool Configuration::CreateGameConfiguration() {
         return false;
     }
     // A game ini that cannot be read (or is far too large) has no sections to give.
-    const QByteArray driverSections = DriverSections(
-        platform::ReadWholeFile(gameIni, platform::kMaxIniBytes).value_or(QByteArray()));
+    QByteArray gameIniText;
+    static_cast<void>(platform::ReadWholeFile(gameIni, gameIniText, platform::kMaxIniBytes));
+    const QByteArray driverSections = DriverSections(gameIniText);
 
     // Composed whole and written once: a failed write leaves no file that the next check
     // would take for a finished one.
@@ -69,9 +78,10 @@ bool Configuration::CreateGameConfiguration() {
         WithIniWrites(GameConfigTemplate(m_settings) + driverSections,
                       {{kGenericAudioSection, kMusicVolumeKey, kMusicVolume},
                        {kGalaxyAudioSection, kMusicVolumeKey, kMusicVolume}});
-    const QString target = platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName));
+    const QString target =
+        platform::InFolder(m_folder, QString::fromLatin1(kestrava::kModGameIniFileName));
     // It holds the web-admin login: readable by the player only.
-    if (!content || !platform::WriteWholeFile(target, *content, platform::kOwnerOnlyMode)) {
+    if (!content || !platform::WriteWholeFile(target, *content, platform::kOwnerOnlyMode).IsOk()) {
         m_prompter.Beep();
         m_prompter.Message(QString::fromLatin1(kApplicationTitle),
                            QString::fromLatin1(kGameConfigCreationErrorText));
@@ -82,20 +92,27 @@ bool Configuration::CreateGameConfiguration() {
 
 QString Configuration::PrepareUserConfiguration() {
     ReportPreferenceProblem();
-    return launcher::PrepareUserConfiguration(m_folder, m_build.userIni);
+    QString option;
+    const platform::Result prepared =
+        launcher::PrepareUserConfiguration(m_folder, m_build.userIni, option);
+    if (!prepared) {
+        Warn(prepared.Message(),
+             u"KVUser.ini could not be made; the game starts with the standard User.ini."_s);
+    }
+    return option;
 }
 
 bool Configuration::CheckConfiguration(const std::function<void()>& showInitialising) {
     bool created = false;
     if (!platform::FileExists(
-            platform::InFolder(m_folder, QString::fromLatin1(kGameConfigFileName)))) {
+            platform::InFolder(m_folder, QString::fromLatin1(kestrava::kModGameIniFileName)))) {
         if (!CreateGameConfiguration()) {
             return false;
         }
         created = true;
     }
     const QString serverUserConfig =
-        platform::InFolder(m_folder, QString::fromLatin1(kServerUserConfigFileName));
+        platform::InFolder(m_folder, QString::fromLatin1(kestrava::kServerUserIniFileName));
     if (!platform::FileExists(serverUserConfig)) {
         if (!platform::WriteWholeFile(serverUserConfig, UserConfigTemplate())) {
             return false;
@@ -112,22 +129,24 @@ bool Configuration::CheckConfiguration(const std::function<void()>& showInitiali
 }
 
 bool Configuration::FirstRunCheck() {
-    QString unreadable;
-    if (launcher::FirstRunCheck(m_folder, &unreadable)) {
+    const platform::Result checked = launcher::FirstRunCheck(m_folder);
+    if (checked) {
         return true;
     }
-    if (!unreadable.isEmpty()) {
-        m_prompter.Message(QString::fromLatin1(kApplicationTitle),
-                           unreadable +
-                               u"\n\nYour profile is left as it is; make it readable "
-                               u"again to keep your skin and team."_s,
-                           platform::PromptIcon::Warning);
+    if (checked.Code() == kProfileUnreadable) {
+        Warn(checked.Message(),
+             u"Your profile is left as it is; make it readable again to keep "
+             u"your skin and team."_s);
     }
     return false;
 }
 
 bool Configuration::CreateProfile() {
-    return launcher::CreateProfile(m_folder);
+    const platform::Result created = launcher::CreateProfile(m_folder);
+    if (created.Code() == kProfileNotWritten) {
+        Warn(created.Message(), {});
+    }
+    return created.IsOk();
 }
 
 }  // namespace launcher

@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "kestrava/game_build.h"
 #include "launcher/config/launcher_settings.h"
-#include "platform/game_build.h"
 #include "platform/prompter.h"
 
 namespace launcher {
@@ -15,8 +15,6 @@ namespace launcher {
 inline constexpr char kConfigWarningText[] =
     "Warning!!\nOne or more of your Config files\nare corrupted. - Cannot continue!";
 inline constexpr char kApplicationTitle[] = "Halcyra";
-inline constexpr char kGameConfigFileName[] = "Halcyra.ini";
-inline constexpr char kServerUserConfigFileName[] = "HalcyraCfg.ini";
 inline constexpr char kGameIniNotFoundText[] = "UnrealTournament.ini\n\nFile not Found!\n";
 inline constexpr char kGameConfigCreationErrorText[] = "Halcyra.ini\n\nFile creation error!\n";
 
@@ -25,11 +23,12 @@ public:
     // The game build is detected here, once for the launcher's run.
     Configuration(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings);
     Configuration(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings,
-                  platform::GameBuild build);
+                  kestrava::GameBuild build);
 
-    const platform::GameBuild& Build() const { return m_build; }
+    const kestrava::GameBuild& Build() const { return m_build; }
 
-    // Adds the mod's package paths to the game's "UnrealTournament.ini", once.
+    // Adds the mod's package paths to the game's "UnrealTournament.ini", once. A file that
+    // cannot be read or written is told (caption "Halcyra") with the reason.
     void PatchGamePaths();
 
     // Writes "Halcyra.ini" from its template plus the driver sections of the game's
@@ -38,7 +37,8 @@ public:
     // message with the caption "Halcyra").
     bool CreateGameConfiguration();
 
-    // Makes "KVUser.ini" when missing; returns " UserIni=KVUser.ini" or "".
+    // Makes "KVUser.ini" when missing; returns " UserIni=KVUser.ini" or "". A User.ini that
+    // cannot be read or a KVUser.ini that cannot be written is told with the reason.
     QString PrepareUserConfiguration();
 
     // Writes whichever of "Halcyra.ini" and "HalcyraCfg.ini" is missing. When it wrote any:
@@ -51,17 +51,20 @@ public:
     // is told why.
     bool FirstRunCheck();
 
-    // Writes "Halcyra.1st" from its template when missing; true when it wrote it.
+    // Writes "Halcyra.1st" from its template when missing; true when it wrote it. A failed
+    // write is told with the reason.
     bool CreateProfile();
 
 private:
     // A preference folder that cannot be read is told once; the System folder's files serve.
     void ReportPreferenceProblem();
+    // A warning box with the caption "Halcyra": the reason, then what follows from it.
+    void Warn(const QString& reason, const QString& consequence);
 
     QString m_folder;
     platform::Prompter& m_prompter;
     LauncherSettings m_settings;
-    platform::GameBuild m_build;
+    kestrava::GameBuild m_build;
     bool m_preferenceProblemTold = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "kestrava/game_files.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -117,22 +118,25 @@ QByteArray DriverSections(QByteArrayView ini) {
     return sections;
 }
 
-void PatchGamePaths(const QString& launcherFolder) {
-    PatchGameIni(platform::InFolder(launcherFolder, QString::fromLatin1(kGameIniFileName)));
+platform::Result PatchGamePaths(const QString& launcherFolder) {
+    return PatchGameIni(
+        platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kGameIniFileName)));
 }
 
-void PatchGameIni(const QString& path) {
+platform::Result PatchGameIni(const QString& path) {
     if (!platform::FileExists(path)) {
-        return;
+        return {};
     }
-    const std::optional<QByteArray> ini = platform::ReadWholeFile(path, platform::kMaxIniBytes);
-    if (!ini) {
-        return;
+    QByteArray ini;
+    if (const platform::Result read = platform::ReadWholeFile(path, ini, platform::kMaxIniBytes);
+        !read) {
+        return read;
     }
-    if (const std::optional<QByteArray> patched = PatchedGamePaths(*ini)) {
+    if (const std::optional<QByteArray> patched = PatchedGamePaths(ini)) {
         // A failed write leaves the old file as it was; the next launch tries again.
-        platform::WriteWholeFile(path, *patched);
+        return platform::WriteWholeFile(path, *patched);
     }
+    return {};
 }
 
 std::optional<QByteArray> WithIniWrites(const QByteArray& content,
@@ -146,25 +150,29 @@ std::optional<QByteArray> WithIniWrites(const QByteArray& content,
     return data;
 }
 
-QString PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni) {
-    QString option = QString::fromLatin1(kUserIniOption);
+platform::Result PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni,
+                                          QString& option) {
+    option.clear();
     const QString target =
-        platform::InFolder(launcherFolder, QString::fromLatin1(kModUserIniFileName));
+        platform::InFolder(launcherFolder, QString::fromLatin1(kestrava::kModUserIniFileName));
     if (platform::FileExists(target)) {
-        return option;
+        option = QString::fromLatin1(kUserIniOption);
+        return {};
     }
     const QString source =
         gameUserIni.isEmpty()
-            ? platform::InFolder(launcherFolder, QString::fromLatin1(kGameUserIniFileName))
+            ? platform::InFolder(launcherFolder,
+                                 QString::fromLatin1(kestrava::kGameUserIniFileName))
             : gameUserIni;
     if (!platform::FileExists(source)) {
         return {};
     }
     // A User.ini that cannot be read gives no KVUser.ini at all, rather than one holding only
     // the weapon list.
-    const std::optional<QByteArray> user = platform::ReadWholeFile(source, platform::kMaxIniBytes);
-    if (!user) {
-        return {};
+    QByteArray user;
+    if (const platform::Result read = platform::ReadWholeFile(source, user, platform::kMaxIniBytes);
+        !read) {
+        return read;
     }
     std::vector<IniWrite> weaponList;
     for (size_t i = 0; i < kWeaponPriority.size(); ++i) {
@@ -172,11 +180,18 @@ QString PrepareUserConfiguration(const QString& launcherFolder, const QString& g
                               "WeaponPriority[" + QByteArray::number(qulonglong(i)) + ']',
                               kWeaponPriority[i].toByteArray()});
     }
-    const std::optional<QByteArray> made = WithIniWrites(*user, weaponList);
-    if (!made || !platform::WriteWholeFile(target, *made)) {
-        return {};
+    const std::optional<QByteArray> made = WithIniWrites(user, weaponList);
+    if (!made) {
+        // Only a User.ini grown to the size limit refuses the weapon list.
+        return platform::Result::Failure(
+            u"Cannot write %1: the weapon list does not fit in it."_s.arg(target));
     }
-    return option;
+    const platform::Result written = platform::WriteWholeFile(target, *made);
+    if (!written) {
+        return written;
+    }
+    option = QString::fromLatin1(kUserIniOption);
+    return {};
 }
 
 }  // namespace launcher

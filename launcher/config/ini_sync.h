@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace launcher {
 
-inline constexpr char kGameIniFileName[] = "UnrealTournament.ini";
-inline constexpr char kGameUserIniFileName[] = "User.ini";
-inline constexpr char kModUserIniFileName[] = "KVUser.ini";
 inline constexpr char kUserIniOption[] = " UserIni=KVUser.ini";
 
 // A section of the game ini: the header line, its keys and blank lines up to the next header.
@@ -34,10 +33,12 @@ std::optional<QByteArray> PatchedGamePaths(QByteArrayView ini);
 // The driver sections of the game ini, in copy order, each whole.
 QByteArray DriverSections(QByteArrayView ini);
 
-// The whole-file operations on the launcher folder.
-void PatchGamePaths(const QString& launcherFolder);
+// The whole-file operations on the launcher folder: succeed when the paths are in (or there is
+// no game ini); a game ini that cannot be read or written fails with the reason and stays as
+// it was.
+platform::Result PatchGamePaths(const QString& launcherFolder);
 // The same on the game ini at path (the native build's may be in its preference folder).
-void PatchGameIni(const QString& path);
+platform::Result PatchGameIni(const QString& path);
 
 // Applies the ini writes to the bytes of a file as the ini access does on disk; nullopt when
 // one of them cannot be stored.
@@ -49,9 +50,12 @@ struct IniWrite {
 std::optional<QByteArray> WithIniWrites(const QByteArray& content,
                                         const std::vector<IniWrite>& writes);
 
-// Makes "KVUser.ini" from "User.ini" with the weapon list when it is missing; returns the
-// user-ini option: " UserIni=KVUser.ini" when "KVUser.ini" exists afterwards, else "".
-// gameUserIni names the game's User.ini when it is not the one in the launcher folder.
-QString PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni = {});
+// Makes "KVUser.ini" from "User.ini" with the weapon list when it is missing; sets option to the
+// user-ini option: " UserIni=KVUser.ini" when "KVUser.ini" exists afterwards, else "". Without a
+// User.ini nothing is made and nothing failed; a User.ini that cannot be read or a KVUser.ini
+// that cannot be written fails with the reason. gameUserIni names the game's User.ini when it
+// is not the one in the launcher folder.
+platform::Result PrepareUserConfiguration(const QString& launcherFolder, const QString& gameUserIni,
+                                          QString& option);
 
 }  // namespace launcher

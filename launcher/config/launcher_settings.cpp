@@ -49,17 +49,15 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
 
     QByteArray content;
     if (platform::FileExists(path)) {
-        const std::optional<QByteArray> old = platform::ReadWholeFile(path, platform::kMaxIniBytes);
-        if (!old) {
+        if (!platform::ReadWholeFile(path, content, platform::kMaxIniBytes)) {
             return settings;  // unreadable: keep it as it is and use the values for this run
         }
-        content = *old;
     }
     // One write with the owner-only mode: the file appears complete and restricted at once, so
     // a kill can leave neither an empty file nor the password readable by others. A folder
     // that cannot be written still gives the values for this run.
     if (const std::optional<QByteArray> updated = WithIniWrites(content, missing)) {
-        platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode);
+        static_cast<void>(platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode));
     }
     return settings;
 }

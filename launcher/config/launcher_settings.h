@@ -2,19 +2,19 @@
 // The launcher's own settings file "HalcyraLauncher.ini" in the launcher folder: the dedicated
 // server's web-admin login, the mod's web site, the makers' name and the master servers. The
 // game-build keys of the same file (programs, preference folder, Wine) are read by
-// platform/game_build.
+// kestrava/game_build.
 
 #include <QRandomGenerator>
 #include <QString>
 
+#include "kestrava/game_build.h"
 #include "kestrava/launcher_settings_file.h"
-#include "platform/game_build.h"
 
 namespace launcher {
 
 // The file and section are shared with the monitor, which reads the game keys (game_build.h).
-using platform::kLauncherSettingsFileName;
-using platform::kLauncherSettingsSection;
+using kestrava::kLauncherSettingsFileName;
+using kestrava::kLauncherSettingsSection;
 inline constexpr char kWebAdminUserKey[] = "WebAdminUser";
 inline constexpr char kWebAdminPasswordKey[] = "WebAdminPassword";
 inline constexpr char kWebsiteKey[] = "Website";

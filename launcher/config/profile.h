@@ -1,24 +1,26 @@
 #pragma once
-// The player profile "Halcyra.1st" shared with the monitor: its names, the first-run check and
-// the profile creator.
+// The player profile "Halcyra.1st" (kestrava/game_files.h) as the launcher keeps it: the
+// first-run check and the profile creator.
 
 #include <QString>
 
+#include "platform/result.h"
+
 namespace launcher {
 
-inline constexpr char kProfileFileName[] = "Halcyra.1st";
-inline constexpr char kProfileSection[] = "Halcyra.KestravaBeta52";
-inline constexpr char kFirstrunKey[] = "Firstrun";
-inline constexpr char kFirstrunMarker[] = "Beta52";  // letter case counts
-inline constexpr char kNumSkinKey[] = "NumSkin";
+// How a first-run check or a profile creation did not succeed.
+inline constexpr int kNoProfileOfThisRelease = 1;  // missing, or another release's (removed)
+inline constexpr int kProfileUnreadable = 2;       // the message says why
+inline constexpr int kProfileAlreadyThere = 3;     // nothing to create
+inline constexpr int kProfileNotWritten = 4;       // the message says why
 
-// True when the profile exists and its Firstrun reads exactly "Beta52". A profile that was read
-// and found without that marker is deleted (when it can be). One that cannot be read (no
-// permission, too large) is the player's and stays as it is: false, and *unreadable (when
-// given) tells why.
-bool FirstRunCheck(const QString& launcherFolder, QString* unreadable = nullptr);
+// Succeeds when the profile exists and its Firstrun reads exactly "Beta52". A profile that was
+// read and found without that marker is deleted (when it can be): kNoProfileOfThisRelease. One
+// that cannot be read (no permission, too large) is the player's and stays as it is:
+// kProfileUnreadable.
+platform::Result FirstRunCheck(const QString& launcherFolder);
 
-// Writes the profile from its template when it is missing; true when it wrote it.
-bool CreateProfile(const QString& launcherFolder);
+// Writes the profile from its template when it is missing; succeeds when it wrote it.
+platform::Result CreateProfile(const QString& launcherFolder);
 
 }  // namespace launcher

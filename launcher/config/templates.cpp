@@ -30,10 +30,11 @@ QByteArray ProfileTemplate() {
 QByteArray GameConfigTemplate(const LauncherSettings& settings) {
     QByteArray text = BuiltInFile(QStringLiteral("Halcyra.ini"));
     constexpr QByteArrayView kWebAdminSection = "UTServerAdmin.UTServerAdmin";
-    platform::ApplyIniWrite(text, kWebAdminSection, "AdminUsername",
-                            settings.webAdminUser.toLatin1());
-    platform::ApplyIniWrite(text, kWebAdminSection, "AdminPassword",
-                            settings.webAdminPassword.toLatin1());
+    // A value that no ini file can hold (a line break) leaves the template's empty one.
+    static_cast<void>(platform::ApplyIniWrite(text, kWebAdminSection, "AdminUsername",
+                                              settings.webAdminUser.toLatin1()));
+    static_cast<void>(platform::ApplyIniWrite(text, kWebAdminSection, "AdminPassword",
+                                              settings.webAdminPassword.toLatin1()));
     return text;
 }
 

@@ -74,14 +74,14 @@ TfrmAbout::TfrmAbout(QString websiteAddress, QString makersName, platform::Promp
 }
 
 void TfrmAbout::Image3Click() {
-    const platform::ShellResult result = platform::ShellStart(m_websiteAddress);
-    if (result.code == platform::kShellFileNotFound) {
+    const platform::Result result = platform::ShellStart(m_websiteAddress);
+    if (result.Code() == platform::kShellFileNotFound) {
         m_prompter.Message(QStringLiteral("Website not found!"), m_makersName,
                            platform::PromptIcon::Error);
-    } else if (!result.Started()) {
+    } else if (!result) {
         // Nothing could open the address (no opener installed, say): say so rather than
         // leaving the click without any answer.
-        m_prompter.Message(QStringLiteral("Error"), result.reason, platform::PromptIcon::Error);
+        m_prompter.Message(QStringLiteral("Error"), result.Message(), platform::PromptIcon::Error);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QScreen>
 
+#include "kestrava/game_build.h"
+#include "kestrava/logo_swap.h"
 #include "launcher/forms/about.h"
 #include "launcher/forms/error.h"
 #include "launcher/forms/first.h"
@@ -18,7 +20,6 @@
 #include "launcher/forms/skins.h"
 #include "launcher/front/desktop_link.h"
 #include "platform/clock.h"
-#include "platform/game_build.h"
 #include "platform/program_folder.h"
 #include "platform/prompter.h"
 #include "platform/shell_start.h"
@@ -142,7 +143,7 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     m_timer1->SetEnabled(false);
-    RestoreLogo(m_folder);
+    kestrava::RestoreLogo(m_folder);
     QMainWindow::closeEvent(event);
 }
 
@@ -155,7 +156,7 @@ void TfrmMain::Timer1Timer() {
     if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
         switch (*action) {
             case PendingAction::Exit:
-                RestoreLogo(m_folder);
+                kestrava::RestoreLogo(m_folder);
                 EndApplication();
                 break;
             case PendingAction::Introduction: {
@@ -363,12 +364,12 @@ void TfrmMain::MissingFileReport(const QString& name) {
 void TfrmMain::OpenDocument(const QString& path, const QString& name) {
     const QString target =
         name == QStringLiteral("Website") ? path : platform::InFolder(m_folder, path);
-    const platform::ShellResult result = platform::OpenWithBuild(m_configuration.Build(), target);
-    if (result.code == platform::kShellFileNotFound) {
+    const platform::Result result = kestrava::OpenWithBuild(m_configuration.Build(), target);
+    if (result.Code() == platform::kShellFileNotFound) {
         MissingFileReport(name);
-    } else if (!result.Started()) {
+    } else if (!result) {
         m_prompter.Beep();
-        m_prompter.Message(kTitle, name + QStringLiteral("\n\n") + result.reason,
+        m_prompter.Message(kTitle, name + QStringLiteral("\n\n") + result.Message(),
                            platform::PromptIcon::Error);
     }
 }
@@ -424,8 +425,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
         }
         return;
     }
-    const bool created = link.CreateShortcut(m_selfProgram, m_selfArguments, m_folder, desktop,
-                                             QString::fromUtf16(kShortcutName), &error);
+    const platform::Result created = link.CreateShortcut(
+        m_selfProgram, m_selfArguments, m_folder, desktop, QString::fromUtf16(kShortcutName));
     if (!tellOutcome) {
         return;  // the start-up creation stays silent, so a lasting failure does not nag
     }
@@ -436,8 +437,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
             platform::PromptIcon::Information);
         return;
     }
-    if (!error.isEmpty()) {
-        m_prompter.Message(QStringLiteral("Error"), error, platform::PromptIcon::Error);
+    if (!created.Message().isEmpty()) {
+        m_prompter.Message(QStringLiteral("Error"), created.Message(), platform::PromptIcon::Error);
     }
     m_prompter.Message(QStringLiteral("Failure"),
                        QStringLiteral("Could not create a shortcut to 'Kestrava' on your desktop"),
@@ -445,8 +446,8 @@ void TfrmMain::CreateShortcut(bool tellOutcome) {
 }
 
 void TfrmMain::ReloadSkin() {
-    if (const std::optional<QString> message = m_skins.LoadSkin()) {
-        m_prompter.Message(kTitle, *message, platform::PromptIcon::Error);
+    if (const platform::Result loaded = m_skins.LoadSkin(); !loaded) {
+        m_prompter.Message(kTitle, loaded.Message(), platform::PromptIcon::Error);
     }
 }
 

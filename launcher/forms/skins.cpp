@@ -126,9 +126,9 @@ void TfrmSkins::ListBox1Click() {
 }
 
 void TfrmSkins::Image23Click() {
-    QString error;
-    if (!m_choice.SelectSkin(m_chooserRow, &error)) {
-        m_prompter.Message(QString::fromLatin1(kApplicationTitle), error,
+    const platform::Result selected = m_choice.SelectSkin(m_chooserRow);
+    if (!selected) {
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle), selected.Message(),
                            platform::PromptIcon::Error);
         return;
     }

@@ -15,27 +15,21 @@ QString msLink::SpecialFolderPath(QString* error) {
     return folder;
 }
 
-bool msLink::CreateShortcut(const QString& program, const QStringList& arguments,
-                            const QString& workingFolder, const QString& linkFolder,
-                            const QString& name, QString* error) {
+platform::Result msLink::CreateShortcut(const QString& program, const QStringList& arguments,
+                                        const QString& workingFolder, const QString& linkFolder,
+                                        const QString& name) {
     // Without a desktop folder there is nowhere sensible to put the entry: a relative or root
     // path would scatter it wherever the process happens to stand.
     if (linkFolder.isEmpty() || !platform::FolderExists(linkFolder)) {
-        if (error != nullptr) {
-            *error = u"Could not create a shortcut in "_s + linkFolder;
-        }
-        return false;
+        return platform::Result::Failure(u"Could not create a shortcut in "_s + linkFolder);
     }
     const platform::DesktopEntry entry{name, name, program, arguments, workingFolder};
-    const platform::ShortcutResult result =
+    const platform::Result written =
         platform::WriteDesktopEntry(linkFolder, name + u".desktop"_s, entry);
-    if (!result.ok) {
-        if (error != nullptr) {
-            *error = u"IPersistFile->Save() Error"_s;
-        }
-        return false;
+    if (!written) {
+        return platform::Result::Failure(u"IPersistFile->Save() Error\n"_s + written.Message());
     }
-    return true;
+    return {};
 }
 
 }  // namespace launcher

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/result.h"
+
 namespace launcher {
 
 inline constexpr char16_t kShortcutName[] = u"Kestrava Beta 5.2";
@@ -19,10 +21,11 @@ public:
     QString SpecialFolderPath(QString* error);
 
     // Writes linkFolder/name.desktop starting program with arguments in workingFolder, with
-    // name as its name and comment, replacing an older one. false with the reason in *error.
-    bool CreateShortcut(const QString& program, const QStringList& arguments,
-                        const QString& workingFolder, const QString& linkFolder,
-                        const QString& name, QString* error);
+    // name as its name and comment, replacing an older one. A failed write fails with
+    // "IPersistFile->Save() Error" and the reason on the next line.
+    platform::Result CreateShortcut(const QString& program, const QStringList& arguments,
+                                    const QString& workingFolder, const QString& linkFolder,
+                                    const QString& name);
 };
 
 }  // namespace launcher

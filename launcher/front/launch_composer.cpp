@@ -1,6 +1,6 @@
 #include "launcher/front/launch_composer.h"
 
-#include "platform/game_parameters.h"
+#include "kestrava/game_parameters.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,12 +32,12 @@ LaunchCommand ComposeLaunch(PlayMode mode, QStringView mapName, QStringView game
                             QStringView skinOptions, QStringView userIniOption) {
     if (mode == PlayMode::Dedicated) {
         // The server always runs with its own user configuration and no skin.
-        platform::GameParameters text;
+        kestrava::GameParameters text;
         text.Append(u" server ").Append(mapName).Append(gameOption);
         text.Word(u"UserIni=HalcyraCfg.ini").Word(u"ini=Halcyra.ini").Word(u"Log=Halcyra.log");
         return {QString::fromUtf16(kServerProgram), text.Text()};
     }
-    platform::GameParameters text(mapName);
+    kestrava::GameParameters text(mapName);
     text.Append(gameOption).Append(skinOptions);
     if (mode == PlayMode::Listen) {
         text.Flag(u"Listen");
@@ -47,7 +47,7 @@ LaunchCommand ComposeLaunch(PlayMode mode, QStringView mapName, QStringView game
 }
 
 LaunchCommand ComposeIntroduction(QStringView introMap, QStringView userIniOption) {
-    platform::GameParameters text(introMap);
+    kestrava::GameParameters text(introMap);
     text.Option(u"Game", u"Halcyra.ZR_LadderTransition").Append(userIniOption);
     text.Word(u"-ini=Halcyra.ini").Word(u"Log=Halcyra.log");
     return {QString::fromUtf16(kGameMarker), text.Text()};

@@ -6,12 +6,14 @@
 #include <QStringView>
 #include <array>
 
+#include "kestrava/game_files.h"
+
 namespace launcher {
 
 // Marker for the game client; the launch routine turns it into kGameProgram.
 inline constexpr char16_t kGameMarker[] = u"Kestrava";
-inline constexpr char16_t kGameProgram[] = u"UnrealTournament.exe";
-inline constexpr char16_t kServerProgram[] = u"UCC.exe";
+inline constexpr const auto& kGameProgram = kestrava::kWindowsClientProgram;
+inline constexpr const auto& kServerProgram = kestrava::kWindowsServerProgram;
 inline constexpr char16_t kMonitorProgram[] = u"Vantor";
 
 inline constexpr char16_t kIntroMap[] = u"ZRI-KestravaCityIntro";

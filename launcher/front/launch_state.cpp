@@ -1,8 +1,9 @@
 #include "launcher/front/launch_state.h"
 
+#include "kestrava/game_build.h"
+#include "kestrava/logo_swap.h"
 #include "launcher/config/configuration.h"
 #include "platform/file_ops.h"
-#include "platform/game_build.h"
 #include "platform/program_folder.h"
 #include "platform/shell_start.h"
 
@@ -54,32 +55,6 @@ void LaunchState::ComposeLaunchFor(QStringView mapName) {
     pending.Set(PendingAction::Launch);
 }
 
-void SwapLogo(const QString& launcherFolder) {
-    const QString logo = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bmp");
-    const QString backup = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bup");
-    if (platform::FileExists(backup)) {
-        return;
-    }
-    // Missing pictures are no reason to hold the game back: the copies may fail silently. But
-    // an existing original is only covered once it is safe in the backup.
-    const bool hasOriginal = platform::FileExists(logo);
-    if (platform::CopyWholeFile(logo, backup) == 0 || !hasOriginal) {
-        platform::CopyWholeFile(platform::InFolder(launcherFolder, u"..\\KV_Help\\Togo.bmp"), logo);
-    }
-}
-
-void RestoreLogo(const QString& launcherFolder) {
-    const QString logo = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bmp");
-    const QString backup = platform::InFolder(launcherFolder, u"..\\Help\\Logo.bup");
-    if (!platform::FileExists(backup)) {
-        return;
-    }
-    // The backup is only dropped once the original is back in place.
-    if (platform::CopyWholeFile(backup, logo) == 0) {
-        platform::DeleteFile(backup);
-    }
-}
-
 LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
                                const QString& program, const QString& parameters,
                                const std::function<void()>& showInitialising) {
@@ -87,28 +62,28 @@ LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& con
     if (!configuration.CheckConfiguration(showInitialising)) {
         return {LaunchResult::ConfigurationFailed, program, {}};
     }
-    const platform::GameBuild& build = configuration.Build();
+    const kestrava::GameBuild& build = configuration.Build();
     QString name = program;
-    platform::ShellResult started;
+    platform::Result started;
     if (program == QStringView(kGameMarker)) {
         if (!build.HasClient()) {
             return {LaunchResult::GameMissing, build.ClientLookedFor(), {}};
         }
         name = build.client.ShownName();
-        SwapLogo(launcherFolder);
-        started = platform::StartGame(build, platform::GameRole::Client, parameters);
+        kestrava::SwapLogo(launcherFolder);
+        started = kestrava::StartGame(build, kestrava::GameRole::Client, parameters);
     } else if (program == QStringView(kServerProgram)) {
         name = build.server.path.isEmpty() ? build.ServerLookedFor() : build.server.ShownName();
-        started = platform::StartGame(build, platform::GameRole::Server, parameters);
+        started = kestrava::StartGame(build, kestrava::GameRole::Server, parameters);
     } else {
         started =
-            platform::OpenWithBuild(build, platform::InFolder(launcherFolder, name), parameters);
+            kestrava::OpenWithBuild(build, platform::InFolder(launcherFolder, name), parameters);
     }
-    if (started.code == platform::kShellFileNotFound) {
+    if (started.Code() == platform::kShellFileNotFound) {
         return {LaunchResult::FileNotFound, name, {}};
     }
-    if (!started.Started()) {
-        return {LaunchResult::StartFailed, name, started.reason};
+    if (!started) {
+        return {LaunchResult::StartFailed, name, started.Message()};
     }
     if (name == QStringView(kMonitorProgram)) {
         return {LaunchResult::MonitorStarted, name, {}};

@@ -90,16 +90,11 @@ struct LaunchOutcome {
 };
 
 // The one launch routine: patch the game paths, check the configuration (showInitialising runs
-// when missing files were written), then for the game check its client and swap the logo. The
-// game and the dedicated server start as the detected game build says (platform StartGame);
-// other programs are launcherFolder + program with the parameter text.
+// when missing files were written), then for the game check its client and swap the logo
+// (kestrava/logo_swap.h). The game and the dedicated server start as the detected game build says
+// (kestrava StartGame); other programs are launcherFolder + program with the parameter text.
 LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
                                const QString& program, const QString& parameters,
                                const std::function<void()>& showInitialising);
-
-// The game's picture is swapped for the mod's around a start: the original is kept in
-// "..\Help\Logo.bup" and only when no backup exists yet, so the original is never lost.
-void SwapLogo(const QString& launcherFolder);
-void RestoreLogo(const QString& launcherFolder);
 
 }  // namespace launcher

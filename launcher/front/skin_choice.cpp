@@ -1,6 +1,6 @@
 #include "launcher/front/skin_choice.h"
 
-#include "launcher/config/profile.h"
+#include "kestrava/game_files.h"
 #include "launcher/front/skin_table.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
@@ -14,21 +14,21 @@ namespace launcher {
 SkinChoice::SkinChoice(QString launcherFolder) : m_launcherFolder(std::move(launcherFolder)) {}
 
 QString SkinChoice::ProfilePath() const {
-    return platform::InFolder(m_launcherFolder, QString::fromLatin1(kProfileFileName));
+    return platform::InFolder(m_launcherFolder, QString::fromLatin1(kestrava::kProfileFileName));
 }
 
-bool SkinChoice::SelectSkin(int number, QString* error) {
+platform::Result SkinChoice::SelectSkin(int number) {
     if (number < 0 || number >= kSkinCount) {
-        return false;
+        return platform::Result::Failure(u"There is no skin number %1."_s.arg(number));
     }
     m_number = number;
-    return ApplySkin(true, error);
+    return ApplySkin(true);
 }
 
-bool SkinChoice::ApplySkin(bool writeProfile, QString* error) {
+platform::Result SkinChoice::ApplySkin(bool writeProfile) {
     m_options = SkinOptionsFor(m_number);
     if (!writeProfile) {
-        return true;
+        return {};
     }
     const SkinRow& row = SkinTable()[static_cast<size_t>(m_number)];
     const QByteArray number = QByteArray::number(m_number);
@@ -40,39 +40,41 @@ bool SkinChoice::ApplySkin(bool writeProfile, QString* error) {
     // The monitor takes the four strings as they are, so all six are written together, in this
     // order. "Skin" lands on the template's "skin" line since keys ignore case.
     const std::pair<QByteArrayView, QByteArrayView> keys[] = {
-        {kNumSkinKey, number}, {"SkinType", displayName}, {"Class", className}, {"Skin", skin},
-        {"Face", face},        {"Voice", voice},
+        {kestrava::kNumSkinKey, number},  {kestrava::kSkinTypeKey, displayName},
+        {kestrava::kClassKey, className}, {kestrava::kSkinKey, skin},
+        {kestrava::kFaceKey, face},       {kestrava::kVoiceKey, voice},
     };
     platform::IniFile profile(ProfilePath());
     for (const auto& [key, value] : keys) {
-        if (!profile.WriteString(kProfileSection, key, value)) {
-            if (error != nullptr) {
-                *error = u"Unable to write to %1"_s.arg(profile.Path());
-            }
-            return false;
+        const platform::Result written = profile.WriteString(kestrava::kProfileSection, key, value);
+        if (!written) {
+            return platform::Result::Failure(
+                u"Unable to write to %1\n%2"_s.arg(profile.Path(), written.Message()));
         }
     }
-    return true;
+    return {};
 }
 
-std::optional<QString> SkinChoice::LoadSkin() {
+platform::Result SkinChoice::LoadSkin() {
     const QString path = ProfilePath();
     if (!platform::FileExists(path)) {
-        return std::nullopt;
+        return {};
     }
-    const QByteArray value = platform::IniFile(path).ReadString(kProfileSection, kNumSkinKey);
+    const QByteArray value =
+        platform::IniFile(path).ReadString(kestrava::kProfileSection, kestrava::kNumSkinKey);
     if (value.isEmpty()) {
-        return std::nullopt;
+        return {};
     }
     const std::optional<int> number = platform::StrToInt(QByteArrayView(value));
     if (!number) {
-        return platform::NotAnIntegerMessage(QString::fromLatin1(value), path, kNumSkinKey);
+        return platform::Result::Failure(
+            platform::NotAnIntegerMessage(QString::fromLatin1(value), path, kestrava::kNumSkinKey));
     }
     if (*number >= 0 && *number < kSkinCount) {
         m_number = *number;
-        ApplySkin(false, nullptr);
+        return ApplySkin(false);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace launcher

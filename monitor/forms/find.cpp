@@ -221,7 +221,7 @@ void TfrmFind::btnAddClick() {
             ShowDialogMessage(m_session.Prompter(), "Sorry!\nMaximum Servers allowed is 20");
             return;
         case WriteListResult::Failed:
-            ShowWriteFailure(m_session.Prompter(), file.ErrorText());
+            ShowWriteFailure(m_session.Prompter(), outcome.error);
             return;
         case WriteListResult::NoServers:
         case WriteListResult::Written:

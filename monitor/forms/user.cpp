@@ -28,11 +28,11 @@ TfrmUser::TfrmUser(MonitorSession& session, QWidget* parent) : QDialog(parent), 
     layout->addWidget(mod);
 
     connect(standard, &QPushButton::clicked, this, [this] {
-        m_session.ApplyUserFileChoice(1);
+        m_session.ApplyUserFileChoice(kestrava::UserFile::Standard);
         accept();
     });
     connect(mod, &QPushButton::clicked, this, [this] {
-        m_session.ApplyUserFileChoice(2);
+        m_session.ApplyUserFileChoice(kestrava::UserFile::Mod);
         accept();
     });
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/game_parameters.h"
+#include "kestrava/game_parameters.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,7 +22,7 @@ QString JoinCommand::FullParameters() const {
     if (!modServer) {
         return parameters;
     }
-    return platform::GameParameters(parameters).Word(u"ini=Halcyra.ini").Text();
+    return kestrava::GameParameters(parameters).Word(u"ini=Halcyra.ini").Text();
 }
 
 namespace {
@@ -67,20 +67,20 @@ bool IsModGameType(const QByteArray& gameType) {
 
 JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
                         const PlayerIdentity& identity, bool spectate) {
-    platform::GameParameters parameters(Text(target));
+    kestrava::GameParameters parameters(Text(target));
     QString nicknameShown = u"--"_s;
     QString meshText = u"Player"_s;
     QString passwordLabel;
     QString passwordShown = u" "_s;
 
     if (!identity.nickname.isEmpty()) {
-        parameters.Option(u"name", platform::OneWord(Text(identity.nickname)));
+        parameters.Option(u"name", kestrava::OneWord(Text(identity.nickname)));
         nicknameShown = Text(identity.nickname);
     }
     parameters.Option(u"team",
                       identity.teamNumber.isEmpty() ? u"255"_s : Text(identity.teamNumber));
     if (!identity.skinOptions.isEmpty()) {
-        parameters.Append(platform::OneWord(Text(identity.skinOptions)));
+        parameters.Append(kestrava::OneWord(Text(identity.skinOptions)));
     }
     if (spectate) {
         parameters.Option(u"OverrideClass", u"Botpack.CHSpectator");
@@ -89,11 +89,11 @@ JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
         parameters.Option(u"OverrideClass", u"");
     }
     if (identity.passwordInUse) {
-        parameters.Option(u"Password", platform::OneWord(Text(identity.gamePassword)));
+        parameters.Option(u"Password", kestrava::OneWord(Text(identity.gamePassword)));
         passwordLabel = u"Password:   "_s;
         passwordShown = QString(identity.gamePassword.size(), u'*');
     }
-    if (identity.userFileChoice == 2) {
+    if (identity.userFileChoice == kestrava::UserFile::Mod) {
         parameters.Word(QString(u"UserIni="_s + Text(identity.userFileName) + u".ini"_s));
     }
 

@@ -31,7 +31,7 @@ bool IsJoinTarget(QByteArrayView address, QByteArrayView port);
 QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView address, QByteArrayView port);
 
 // target is "address:port" (checked with IsJoinTarget). Nickname, password and skin options
-// each stay within the one URL word (platform::OneWord). The user file word is taken from identity
+// each stay within the one URL word (kestrava::OneWord). The user file word is taken from identity
 // as it is: the caller settles the user file choice first.
 JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
                         const PlayerIdentity& identity, bool spectate);

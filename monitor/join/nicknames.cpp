@@ -26,7 +26,11 @@ bool WriteNicknames(const QString& path, const QList<QByteArray>& names, QString
         writes.push_back({kNicksSection.toByteArray(), NickKey(position),
                           position <= names.size() ? names[position - 1] : QByteArray()});
     }
-    return platform::WriteIniValues(path, writes, error, writer);
+    const platform::Result written = platform::WriteIniValues(path, writes, writer);
+    if (!written && error != nullptr) {
+        *error = written.Message();
+    }
+    return written.IsOk();
 }
 
 void SelectNickname(QList<QByteArray>& names, int index) {

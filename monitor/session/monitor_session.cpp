@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "kestrava/game_build.h"
+#include "kestrava/logo_swap.h"
 #include "monitor/join/join_command.h"
-#include "monitor/join/logo_swap.h"
 #include "monitor/settings/server_list.h"
-#include "platform/game_build.h"
 #include "platform/shell_start.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -283,7 +283,7 @@ void MonitorSession::SetGamePassword(const QByteArray& text) {
     RebuildCaption();
 }
 
-void MonitorSession::ApplyUserFileChoice(int choice) {
+void MonitorSession::ApplyUserFileChoice(kestrava::UserFile choice) {
     m_settings.ApplyUserFileChoice(m_identity, choice);
 }
 
@@ -389,8 +389,8 @@ void MonitorSession::Join(int index, bool spectate) {
                             platform::PromptIcon::Error);
         return;
     }
-    if (m_identity.userFileChoice == 2) {
-        ApplyUserFileChoice(2);
+    if (m_identity.userFileChoice == kestrava::UserFile::Mod) {
+        ApplyUserFileChoice(kestrava::UserFile::Mod);
     }
     const JoinCommand command =
         ComposeJoin(entry.address + ':' + entry.port, entry.gameType, m_identity, spectate);
@@ -399,25 +399,26 @@ void MonitorSession::Join(int index, bool spectate) {
     if (!m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
         return;
     }
-    if (command.modServer && SwapLogo(m_folder)) {
+    if (command.modServer && kestrava::SwapLogo(m_folder)) {
         m_restoreCountdown = 0;
         m_restorePending = true;
         m_sharedTimer->SetInterval(kRestoreTickMs);
         m_sharedTimer->SetEnabled(true);
     }
 
-    const platform::GameBuild& build = m_settings.GameBuild();
-    const platform::ShellResult result =
-        platform::StartGame(build, platform::GameRole::Client, command.FullParameters());
-    if (result.code == platform::kShellFileNotFound) {
+    const kestrava::GameBuild& build = m_settings.GameBuild();
+    const platform::Result result =
+        kestrava::StartGame(build, kestrava::GameRole::Client, command.FullParameters());
+    if (result.Code() == platform::kShellFileNotFound) {
         m_prompter->Message(u"File not found!"_s,
                             build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
                             platform::PromptIcon::Error);
         return;
     }
-    if (!result.Started()) {
+    if (!result) {
         // The player has to learn that no game is coming; the window stays where it is.
-        m_prompter->Message(u"Could not start!"_s, build.client.ShownName() + u'\n' + result.reason,
+        m_prompter->Message(u"Could not start!"_s,
+                            build.client.ShownName() + u'\n' + result.Message(),
                             platform::PromptIcon::Error);
         return;
     }
@@ -427,7 +428,7 @@ void MonitorSession::Join(int index, bool spectate) {
 }
 
 void MonitorSession::RestoreLogo() {
-    monitor::RestoreLogo(m_folder);
+    kestrava::RestoreLogo(m_folder);
 }
 
 void MonitorSession::RestoreCountdownTick() {

@@ -117,7 +117,7 @@ public:
     void LoadNickname();  // and the caption
     void SetTeam(int row);
     void SetGamePassword(const QByteArray& text);
-    void ApplyUserFileChoice(int choice);
+    void ApplyUserFileChoice(kestrava::UserFile choice);
     void StoreUserFileChoice();  // and the caption
 
     // ---- queries

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include "kestrava/game_files.h"
+
 namespace monitor {
 
 struct PlayerIdentity {
@@ -14,8 +16,8 @@ struct PlayerIdentity {
     QByteArray skinOptions;      // "?Class=...?Skin=...?Face=...?Voice=..." or empty
     QByteArray gamePassword;     // memory only, never written anywhere
     bool passwordInUse = false;  // true exactly when gamePassword is not empty
-    int userFileChoice = 1;      // 1 "User", 2 "KVUser"
-    QByteArray userFileName;     // "User" or "KVUser"
+    kestrava::UserFile userFileChoice = kestrava::UserFile::Standard;
+    QByteArray userFileName;  // "User" or "KVUser"
 };
 
 }  // namespace monitor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestrava/game_files.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
@@ -13,11 +14,6 @@ namespace monitor {
 
 namespace {
 
-constexpr QByteArrayView kNumSkinKey = "NumSkin";
-constexpr QByteArrayView kSkinTypeKey = "SkinType";
-constexpr QByteArrayView kTeamKey = "Team";
-constexpr QByteArrayView kKVUserName = "KVUser";
-constexpr QByteArrayView kUserName = "User";
 constexpr int kLastSkinNumber = 19;
 constexpr int kNoTeamNumber = 255;
 constexpr int kLastTeamNumber = 3;
@@ -62,7 +58,7 @@ int TeamRowOf(QByteArrayView teamNumber) {
 MonitorSettings::MonitorSettings(QString monitorFolder, platform::Prompter& prompter)
     : m_folder(std::move(monitorFolder)),
       m_prompter(prompter),
-      m_build(platform::DetectGameBuild(m_folder)) {}
+      m_build(kestrava::DetectGameBuild(m_folder)) {}
 
 QString MonitorSettings::FilePath(QByteArrayView name) const {
     return platform::InFolder(m_folder, QString::fromLatin1(name));
@@ -73,7 +69,7 @@ QString MonitorSettings::SettingsPath() const {
 }
 
 QString MonitorSettings::ProfilePath() const {
-    return FilePath(kProfileFileName);
+    return FilePath(kestrava::kProfileFileName);
 }
 
 void MonitorSettings::TellWriteFailure(const QString& path, const QString& reason) const {
@@ -86,7 +82,9 @@ void MonitorSettings::TellWriteFailure(const QString& path, const QString& reaso
 
 bool MonitorSettings::LoadServerList(ServerTable& table) const {
     const QString path = SettingsPath();
-    if (platform::FileExists(path) && !platform::ReadWholeFile(path, platform::kMaxIniBytes)) {
+    QByteArray content;
+    if (platform::FileExists(path) &&
+        !platform::ReadWholeFile(path, content, platform::kMaxIniBytes)) {
         m_prompter.Message(kMessageCaption,
                            u"Could not read %1.\nThe server list is shown empty; the file is left "
                            u"as it is."_s.arg(path),
@@ -105,9 +103,9 @@ bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) con
             {kServersSection.toByteArray(), ServerKey(position),
              position <= rows ? MakeServerLine(table.entries[position - 1]) : QByteArray()});
     }
-    QString error;
-    if (!platform::WriteIniValues(SettingsPath(), writes, &error)) {
-        TellWriteFailure(SettingsPath(), error);
+    if (const platform::Result written = platform::WriteIniValues(SettingsPath(), writes);
+        !written) {
+        TellWriteFailure(SettingsPath(), written.Message());
         return false;
     }
     return true;
@@ -129,17 +127,17 @@ bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
         return true;
     }
     const platform::IniFile profile(path);
-    const QByteArray numSkin = profile.ReadString(kProfileSection, kNumSkinKey);
-    identity.skinType = profile.ReadString(kProfileSection, kSkinTypeKey);
+    const QByteArray numSkin = profile.ReadString(kestrava::kProfileSection, kestrava::kNumSkinKey);
+    identity.skinType = profile.ReadString(kestrava::kProfileSection, kestrava::kSkinTypeKey);
     if (numSkin.isEmpty()) {
         return true;
     }
     const std::optional<int> number = platform::StrToInt(QByteArrayView(numSkin));
     if (!number) {
-        m_prompter.Message(
-            kMessageCaption,
-            platform::NotAnIntegerMessage(QString::fromLatin1(numSkin), path, kNumSkinKey),
-            platform::PromptIcon::Error);
+        m_prompter.Message(kMessageCaption,
+                           platform::NotAnIntegerMessage(QString::fromLatin1(numSkin), path,
+                                                         kestrava::kNumSkinKey),
+                           platform::PromptIcon::Error);
         return false;
     }
     if (*number < 1 || *number > kLastSkinNumber) {
@@ -149,10 +147,12 @@ bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
         QByteArrayView key;
         QByteArrayView prefix;
     };
-    constexpr Option kOptions[] = {
-        {"Class", "?Class="}, {"Skin", "?Skin="}, {"Face", "?Face="}, {"Voice", "?Voice="}};
+    constexpr Option kOptions[] = {{kestrava::kClassKey, "?Class="},
+                                   {kestrava::kSkinKey, "?Skin="},
+                                   {kestrava::kFaceKey, "?Face="},
+                                   {kestrava::kVoiceKey, "?Voice="}};
     for (const Option& option : kOptions) {
-        const QByteArray value = profile.ReadString(kProfileSection, option.key);
+        const QByteArray value = profile.ReadString(kestrava::kProfileSection, option.key);
         if (!value.isEmpty()) {
             identity.skinOptions += option.prefix;
             identity.skinOptions += value;
@@ -167,12 +167,14 @@ bool MonitorSettings::LoadTeam(int* teamRow) const {
     if (!platform::FileExists(path)) {
         return true;
     }
-    const QByteArray team = platform::IniFile(path).ReadString(kProfileSection, kTeamKey);
+    const QByteArray team =
+        platform::IniFile(path).ReadString(kestrava::kProfileSection, kestrava::kTeamKey);
     const std::optional<int> number = platform::StrToInt(QByteArrayView(team));
     if (!number) {
-        m_prompter.Message(kMessageCaption,
-                           platform::NotAnIntegerMessage(QString::fromLatin1(team), path, kTeamKey),
-                           platform::PromptIcon::Error);
+        m_prompter.Message(
+            kMessageCaption,
+            platform::NotAnIntegerMessage(QString::fromLatin1(team), path, kestrava::kTeamKey),
+            platform::PromptIcon::Error);
         return false;
     }
     // A number that names no team leaves the team unset; writing it back would store an empty
@@ -191,8 +193,10 @@ bool MonitorSettings::StoreTeam(const PlayerIdentity& identity) const {
         return true;  // the monitor never creates the profile
     }
     platform::IniFile profile(path);
-    if (!profile.WriteString(kProfileSection, kTeamKey, identity.teamNumber)) {
-        TellWriteFailure(path, profile.ErrorText());
+    if (const platform::Result written =
+            profile.WriteString(kestrava::kProfileSection, kestrava::kTeamKey, identity.teamNumber);
+        !written) {
+        TellWriteFailure(path, written.Message());
         return false;
     }
     return true;
@@ -202,50 +206,51 @@ void MonitorSettings::LoadUserFileChoice(PlayerIdentity& identity) const {
     const QString path = SettingsPath();
     if (platform::FileExists(path)) {
         const QByteArray value = platform::IniFile(path).ReadString(kUserSection, kUserKey);
-        identity.userFileChoice = value == kKVUserName ? 2 : 1;
+        identity.userFileChoice = kestrava::UserFileOf(value);
         return;
     }
-    if (platform::FileExists(FilePath("KVUser.ini"))) {
-        identity.userFileChoice = 2;
-        identity.userFileName = kKVUserName.toByteArray();
+    if (platform::FileExists(FilePath(kestrava::kModUserIniFileName))) {
+        identity.userFileChoice = kestrava::UserFile::Mod;
+        identity.userFileName = kestrava::UserFileName(kestrava::UserFile::Mod).toByteArray();
         StoreUserFileChoice(identity);
     }
 }
 
 bool MonitorSettings::StoreUserFileChoice(const PlayerIdentity& identity) const {
     platform::IniFile settings(SettingsPath());
-    if (!settings.WriteString(kUserSection, kUserKey, identity.userFileName)) {
-        TellWriteFailure(settings.Path(), settings.ErrorText());
+    if (const platform::Result written =
+            settings.WriteString(kUserSection, kUserKey, identity.userFileName);
+        !written) {
+        TellWriteFailure(settings.Path(), written.Message());
         return false;
     }
     return true;
 }
 
-void MonitorSettings::ApplyUserFileChoice(PlayerIdentity& identity, int choice) const {
+void MonitorSettings::ApplyUserFileChoice(PlayerIdentity& identity,
+                                          kestrava::UserFile choice) const {
+    using kestrava::UserFile;
     identity.userFileChoice = choice;
-    QByteArrayView name = kUserName;
-    if (choice == 2) {
-        name = kKVUserName;
-        const QString kvUser = FilePath("KVUser.ini");
+    if (choice == UserFile::Mod) {
+        const QString kvUser = FilePath(kestrava::kModUserIniFileName);
         if (!platform::FileExists(kvUser)) {
-            name = kUserName;
-            identity.userFileChoice = 1;
+            identity.userFileChoice = UserFile::Standard;
             // The native build keeps the player's User.ini in its preference folder.
             const QString& user = m_build.userIni;
             if (platform::FileExists(user)) {
                 // Only a copy that was really made counts as the player's KVUser.ini.
-                if (platform::CopyWholeFile(user, kvUser) == 0) {
-                    name = kKVUserName;
-                    identity.userFileChoice = 2;
+                if (const platform::Result copied = platform::CopyWholeFile(user, kvUser)) {
+                    identity.userFileChoice = UserFile::Mod;
                 } else {
                     TellWriteFailure(kvUser,
                                      u"KVUser.ini could not be made as a copy of "
-                                     u"User.ini; the standard User.ini stays in use."_s);
+                                     u"User.ini; the standard User.ini stays in use.\n"_s +
+                                         copied.Message());
                 }
             }
         }
     }
-    identity.userFileName = name.toByteArray();
+    identity.userFileName = kestrava::UserFileName(identity.userFileChoice).toByteArray();
 }
 
 }  // namespace monitor

@@ -6,19 +6,17 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "kestrava/game_build.h"
 #include "monitor/query/records.h"
 #include "monitor/settings/identity.h"
 #include "monitor/settings/server_list.h"
-#include "platform/game_build.h"
 #include "platform/prompter.h"
 
 namespace monitor {
 
-inline constexpr QByteArrayView kProfileFileName = "Halcyra.1st";
 inline constexpr QByteArrayView kNicksSection = "Halcyra.Nicks";
 inline constexpr QByteArrayView kUserSection = "Halcyra.User";
 inline constexpr QByteArrayView kUserKey = "User";
-inline constexpr QByteArrayView kProfileSection = "Halcyra.KestravaBeta52";
 inline constexpr int kNicknameCapacity = 10;
 // "Nick01" ... "Nick09", "Nick10".
 QByteArray NickKey(int position);
@@ -37,7 +35,7 @@ public:
     MonitorSettings(QString monitorFolder, platform::Prompter& prompter);
 
     // The game build the joins start and whose User.ini the KVUser.ini copy is made from.
-    const platform::GameBuild& GameBuild() const { return m_build; }
+    const kestrava::GameBuild& GameBuild() const { return m_build; }
 
     QString SettingsPath() const;
     QString ProfilePath() const;
@@ -61,16 +59,16 @@ public:
     // Missing Vantor.ini with an existing KVUser.ini selects KVUser and creates Vantor.ini.
     void LoadUserFileChoice(PlayerIdentity& identity) const;
     bool StoreUserFileChoice(const PlayerIdentity& identity) const;
-    // Settles the choice; choice 2 makes KVUser.ini as a copy of User.ini when it is missing,
-    // and falls back to 1 when there is nothing to copy or the copy fails.
-    void ApplyUserFileChoice(PlayerIdentity& identity, int choice) const;
+    // Settles the choice; the mod's choice makes KVUser.ini as a copy of User.ini when it is
+    // missing, and falls back to the standard one when there is nothing to copy or the copy fails.
+    void ApplyUserFileChoice(PlayerIdentity& identity, kestrava::UserFile choice) const;
 
 private:
     void TellWriteFailure(const QString& path, const QString& reason) const;
 
     QString m_folder;
     platform::Prompter& m_prompter;
-    platform::GameBuild m_build;
+    kestrava::GameBuild m_build;
 };
 
 }  // namespace monitor

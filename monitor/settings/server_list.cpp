@@ -207,7 +207,10 @@ WriteListResult WriteDialogServers(const QString& path, const QList<QByteArray>&
             writes.push_back({kServersSection.toByteArray(), ServerKey(position), {}});
         }
     }
-    if (!platform::WriteIniValues(path, writes, error, writer)) {
+    if (const platform::Result written = platform::WriteIniValues(path, writes, writer); !written) {
+        if (error != nullptr) {
+            *error = written.Message();
+        }
         return WriteListResult::Failed;
     }
     return count == 0 ? WriteListResult::NoServers : WriteListResult::Written;

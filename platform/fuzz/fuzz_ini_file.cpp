@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView key = TakeField(&rest);
     const QByteArrayView value = TakeField(&rest);
     const QByteArray contents = rest.toByteArray();
-    Require(platform::WriteWholeFile(path, contents));
+    Require(platform::WriteWholeFile(path, contents).IsOk());
 
     platform::IniFile ini(path);
     (void)ini.ReadString(section, key, QByteArrayLiteral("default"));
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(ini.ReadString(section, key, QByteArrayLiteral("\x01missing")) == value);
         // The file changed in one place only, and what went was part of one line (an old
         // value), never a line end: every other byte stays.
-        const QByteArray after = platform::ReadWholeFile(path).value_or(QByteArray());
+        QByteArray after;
+        Require(platform::ReadWholeFile(path, after).IsOk());
         const qsizetype shorter = std::min(after.size(), contents.size());
         qsizetype prefix = 0;
         while (prefix < shorter && after[prefix] == contents[prefix]) {
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             QByteArrayView(contents).sliced(prefix, contents.size() - prefix - suffix);
         Require(!removed.contains('\n'));
     } else {
-        Require(platform::ReadWholeFile(path).value_or(QByteArray()) == contents);
+        QByteArray after;
+        Require(platform::ReadWholeFile(path, after).IsOk() && after == contents);
     }
     return 0;
 }

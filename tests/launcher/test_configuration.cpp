@@ -223,6 +223,7 @@ private Q_SLOTS:
         QVERIFY(folder.Write("Halcyra.1st", chosen));
         QVERIFY(!configuration.CreateProfile());
         QCOMPARE(folder.Read("Halcyra.1st"), chosen);
+        QCOMPARE(prompter.shown.size(), 0);  // a profile already there is nothing to tell
     }
 
     void createProfileInAFolderThatCannotBeWritten() {
@@ -230,7 +231,51 @@ private Q_SLOTS:
         testsupport::RecordingPrompter prompter;
         Configuration configuration(folder.Path("missing/"), prompter, kSettings);
         QVERIFY(!configuration.CreateProfile());
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown[0].text.startsWith("Cannot write " + folder.Path("missing/") +
+                                                   "Halcyra.1st: "),
+                 qPrintable(prompter.shown[0].text));
         QVERIFY(!configuration.FirstRunCheck());
+    }
+
+    // The package-path patch and the making of KVUser.ini do not hold a start back, but a file
+    // they could not read or write is told with the reason.
+    void failedGameFileWritesAreTold_data() {
+        QTest::addColumn<QString>("step");  // "patch" or "user"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("game ini too large to patch")
+            << "patch"
+            << "Cannot read <System>UnrealTournament.ini: it is larger than";
+        QTest::newRow("KVUser.ini cannot be written") << "user"
+                                                      << "Cannot write <System>KVUser.ini: ";
+        QTest::newRow("User.ini too large to copy")
+            << "user"
+            << "Cannot read <System>User.ini: it is larger than";
+    }
+
+    void failedGameFileWritesAreTold() {
+        QFETCH(QString, step);
+        QFETCH(QString, reason);
+        testsupport::GameFolder folder;
+        const QByteArray huge(platform::kMaxIniBytes + 1, ';');
+        QVERIFY(folder.Write("UnrealTournament.ini",
+                             reason.contains("UnrealTournament") ? huge : kGameIni));
+        QVERIFY(folder.Write("User.ini",
+                             reason.contains("<System>User.ini") ? huge : QByteArray("[X]\r\n")));
+        if (reason.contains("KVUser")) {
+            QVERIFY(QDir().mkpath(folder.Path("KVUser.ini")));
+        }
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        if (step == "patch") {
+            configuration.PatchGamePaths();
+        } else {
+            QCOMPARE(configuration.PrepareUserConfiguration(), QString());
+        }
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown[0].caption, QString("Halcyra"));
+        reason.replace("<System>", folder.System());
+        QVERIFY2(prompter.shown[0].text.startsWith(reason), qPrintable(prompter.shown[0].text));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "launcher/front/desktop_link.h"
 #include "platform/file_ops.h"
 #include "tests/support/desktop_exec.h"
+#include "tests/support/file_bytes.h"
 
 using launcher::msLink;
 
@@ -109,12 +110,11 @@ void TestDesktopLink::shortcutStartsLauncherInItsFolder() {
     arguments.replaceInStrings("HOME/", Home());
     QVERIFY(QDir(Home()).mkpath("Desktop"));
 
-    QString error;
-    QVERIFY(msLink().CreateShortcut(program, arguments, Home() + launcherFolder, Home() + "Desktop",
-                                    "Kestrava Beta 5.2", &error));
-    QVERIFY(error.isEmpty());
+    const platform::Result created = msLink().CreateShortcut(
+        program, arguments, Home() + launcherFolder, Home() + "Desktop", "Kestrava Beta 5.2");
+    QVERIFY2(created.IsOk(), qPrintable(created.Message()));
     const QString file = Home() + "Desktop/Kestrava Beta 5.2.desktop";
-    const QString text = QString::fromUtf8(platform::ReadWholeFile(file).value_or(QByteArray()));
+    const QString text = QString::fromUtf8(testsupport::FileBytes(file));
     QVERIFY(
         text.startsWith("[Desktop Entry]\nType=Application\nName=Kestrava Beta 5.2\n"
                         "Comment=Kestrava Beta 5.2\nExec="));
@@ -134,10 +134,9 @@ void TestDesktopLink::secondUseReplacesShortcut() {
     QVERIFY(platform::WriteWholeFile(file, "[Desktop Entry]\nName=Something older\n"));
 
     for (int use = 0; use < 2; ++use) {
-        QString error;
         QVERIFY(msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
-                                        Home() + "Desktop", "Kestrava Beta 5.2", &error));
-        const QByteArray written = platform::ReadWholeFile(file).value_or(QByteArray());
+                                        Home() + "Desktop", "Kestrava Beta 5.2"));
+        const QByteArray written = testsupport::FileBytes(file);
         QVERIFY(written.contains("Name=Kestrava Beta 5.2\n"));
         QVERIFY(!written.contains("Something older"));
     }
@@ -146,23 +145,31 @@ void TestDesktopLink::secondUseReplacesShortcut() {
 }
 
 void TestDesktopLink::failedWritesAreReported() {
-    QString error;
     // No desktop folder: nothing is written anywhere else instead.
-    QVERIFY(!msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/", QString(),
-                                     "Kestrava Beta 5.2", &error));
-    QCOMPARE(error, QStringLiteral("Could not create a shortcut in "));
+    platform::Result created = msLink().CreateShortcut(
+        Home() + "System/Halcyra", {}, Home() + "System/", QString(), "Kestrava Beta 5.2");
+    QVERIFY(!created);
+    QCOMPARE(created.Message(), QStringLiteral("Could not create a shortcut in "));
     QVERIFY(!QFile::exists("Kestrava Beta 5.2.desktop"));
     QVERIFY(!QFile::exists("/Kestrava Beta 5.2.desktop"));
 
-    QVERIFY(!msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
-                                     Home() + "Gone", "Kestrava Beta 5.2", &error));
-    QCOMPARE(error, QStringLiteral("Could not create a shortcut in ") + Home() + "Gone");
+    created = msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
+                                      Home() + "Gone", "Kestrava Beta 5.2");
+    QVERIFY(!created);
+    QCOMPARE(created.Message(),
+             QStringLiteral("Could not create a shortcut in ") + Home() + "Gone");
 
     // A folder in the way of the entry: the write itself fails.
     QVERIFY(QDir(Home()).mkpath("Desktop/Kestrava Beta 5.2.desktop"));
-    QVERIFY(!msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
-                                     Home() + "Desktop", "Kestrava Beta 5.2", &error));
-    QCOMPARE(error, QStringLiteral("IPersistFile->Save() Error"));
+    // The fixed first line, then the reason the write gave.
+    created = msLink().CreateShortcut(Home() + "System/Halcyra", {}, Home() + "System/",
+                                      Home() + "Desktop", "Kestrava Beta 5.2");
+    QVERIFY(!created);
+    const QStringList lines = created.Message().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("IPersistFile->Save() Error"));
+    QVERIFY2(lines[1].startsWith("Cannot write " + Home() + "Desktop/Kestrava Beta 5.2.desktop: "),
+             qPrintable(lines[1]));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopLink)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "kestrava/logo_swap.h"
 #include "launcher/config/configuration.h"
 #include "launcher/config/ini_sync.h"
 #include "launcher/front/launch_composer.h"
@@ -240,10 +241,10 @@ private Q_SLOTS:
         } else if (action == "user") {
             QCOMPARE(configuration.PrepareUserConfiguration(), QString(" UserIni=KVUser.ini"));
         } else if (action == "logo") {
-            SwapLogo(game.System());
+            kestrava::SwapLogo(game.System());
             QCOMPARE(game.Read("../help/logo.BMP"), QByteArray("../kv_help/togo.bmp"));
             QCOMPARE(game.Read("../help/Logo.bup"), QByteArray("../help/logo.BMP"));
-            RestoreLogo(game.System());
+            kestrava::RestoreLogo(game.System());
             QCOMPARE(game.Read("../help/logo.BMP"), QByteArray("../help/logo.BMP"));
         } else if (action == "start") {
             testsupport::WriteRecordingProgram(game.Path(files.first()));

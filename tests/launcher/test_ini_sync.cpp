@@ -94,21 +94,27 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         testsupport::GameFolder folder;
         QVERIFY(folder.Write("UnrealTournament.ini", before));
-        PatchGamePaths(folder.System());
+        QVERIFY(PatchGamePaths(folder.System()));
         QCOMPARE(folder.Read("UnrealTournament.ini"), after);
-        PatchGamePaths(folder.System());
+        QVERIFY(PatchGamePaths(folder.System()));
         QCOMPARE(folder.Read("UnrealTournament.ini"), after);
     }
 
+    // No game ini is nothing to patch; one that cannot be read or replaced fails with the
+    // reason and stays as it was.
     void patchLeavesMissingOrOversizedFilesAlone() {
         testsupport::GameFolder folder;
-        PatchGamePaths(folder.System());
+        QVERIFY(PatchGamePaths(folder.System()));
         QVERIFY(!folder.Exists("UnrealTournament.ini"));
 
         QByteArray huge = "A=1\r\n\r\n[Engine.GameEngine]\r\n";
         huge.append(QByteArray(platform::kMaxIniBytes, 'x'));
         QVERIFY(folder.Write("UnrealTournament.ini", huge));
-        PatchGamePaths(folder.System());
+        const platform::Result patched = PatchGamePaths(folder.System());
+        QVERIFY(!patched);
+        QVERIFY2(patched.Message().contains("UnrealTournament.ini") &&
+                     patched.Message().contains("larger than"),
+                 qPrintable(patched.Message()));
         QCOMPARE(folder.Read("UnrealTournament.ini"), huge);
     }
 
@@ -252,7 +258,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, made);
         testsupport::GameFolder folder;
         QVERIFY(folder.Write("User.ini", userIni));
-        QCOMPARE(PrepareUserConfiguration(folder.System()), " UserIni=KVUser.ini");
+        QString option;
+        QVERIFY(PrepareUserConfiguration(folder.System(), {}, option));
+        QCOMPARE(option, " UserIni=KVUser.ini");
         QCOMPARE(folder.Read("KVUser.ini"), made);
         QCOMPARE(folder.Read("User.ini"), userIni);
     }
@@ -263,14 +271,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("blockTarget");
         QTest::addColumn<QString>("option");
         QTest::addColumn<bool>("kvUserAfter");
+        QTest::addColumn<QString>("failure");  // the start of the reason; empty: no failure
         QTest::newRow("existing KVUser.ini is kept as it is")
-            << true << QByteArray("[X]\r\nA=1\r\n") << false << " UserIni=KVUser.ini" << true;
-        QTest::newRow("neither file") << false << QByteArray() << false << "" << false;
+            << true << QByteArray("[X]\r\nA=1\r\n") << false << " UserIni=KVUser.ini" << true << "";
+        QTest::newRow("neither file") << false << QByteArray() << false << "" << false << "";
         // An unreadable User.ini must not turn into a KVUser.ini holding only the list.
         QTest::newRow("oversized User.ini")
-            << false << QByteArray(platform::kMaxIniBytes + 1, 'x') << false << "" << false;
+            << false << QByteArray(platform::kMaxIniBytes + 1, 'x') << false << "" << false
+            << "Cannot read <System>User.ini";
         QTest::newRow("KVUser.ini cannot be written")
-            << false << QByteArray("[X]\r\nA=1\r\n") << true << "" << false;
+            << false << QByteArray("[X]\r\nA=1\r\n") << true << "" << false
+            << "Cannot write <System>KVUser.ini";
     }
 
     void prepareUserConfigurationWithoutCopy() {
@@ -279,6 +290,7 @@ private Q_SLOTS:
         QFETCH(bool, blockTarget);
         QFETCH(QString, option);
         QFETCH(bool, kvUserAfter);
+        QFETCH(QString, failure);
         testsupport::GameFolder folder;
         const QByteArray kvUser = "[Engine.PlayerPawn]\r\nWeaponPriority[0]=Mine\r\n";
         if (kvUserExists) {
@@ -290,7 +302,13 @@ private Q_SLOTS:
         if (blockTarget) {
             QVERIFY(QDir().mkpath(folder.Path("KVUser.ini")));
         }
-        QCOMPARE(PrepareUserConfiguration(folder.System()), option);
+        QString made = "<unset>";
+        const platform::Result prepared = PrepareUserConfiguration(folder.System(), {}, made);
+        QCOMPARE(made, option);
+        QCOMPARE(prepared.IsOk(), failure.isEmpty());
+        failure.replace("<System>", folder.System());
+        QVERIFY2(failure.isEmpty() || prepared.Message().startsWith(failure),
+                 qPrintable(prepared.Message()));
         QCOMPARE(QFileInfo(folder.Path("KVUser.ini")).isFile(), kvUserAfter);
         if (kvUserExists) {
             QCOMPARE(folder.Read("KVUser.ini"), kvUser);

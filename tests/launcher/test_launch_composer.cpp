@@ -1,5 +1,5 @@
 // The launch composer's command lines, the order in which Timer1 serves pending actions, the
-// arming rule, and the logo swap around a game start.
+// arming rule.
 
 #include <QTest>
 
@@ -21,8 +21,6 @@ private Q_SLOTS:
     void pendingActionsServedInOrder();
     void armingKeepsARunningCount();
     void composeUsesChosenGameType();
-    void logoSwap_data();
-    void logoSwap();
 };
 
 void TestLaunchComposer::commandLines_data() {
@@ -146,56 +144,6 @@ void TestLaunchComposer::composeUsesChosenGameType() {
                      "ini=Halcyra.ini Log=Halcyra.log"));
     QVERIFY(state.pending.IsSet(PendingAction::Launch));
     QCOMPARE(launcher::NextPlayMode(state.playMode), PlayMode::Single);
-}
-
-void TestLaunchComposer::logoSwap_data() {
-    QTest::addColumn<QByteArray>("logo");    // "" = missing
-    QTest::addColumn<QByteArray>("togo");    // "" = missing
-    QTest::addColumn<QByteArray>("backup");  // "" = missing
-    QTest::addColumn<QByteArray>("logoAfterSwap");
-    QTest::addColumn<QByteArray>("backupAfterSwap");
-    QTest::addColumn<QByteArray>("logoAfterRestore");
-
-    QTest::newRow("swap and restore")
-        << QByteArray("game") << QByteArray("mod") << QByteArray() << QByteArray("mod")
-        << QByteArray("game") << QByteArray("game");
-    QTest::newRow("second start keeps the first backup")
-        << QByteArray("mod") << QByteArray("mod") << QByteArray("game") << QByteArray("mod")
-        << QByteArray("game") << QByteArray("game");
-    QTest::newRow("no game logo: the mod picture stays")
-        << QByteArray() << QByteArray("mod") << QByteArray() << QByteArray("mod") << QByteArray()
-        << QByteArray("mod");
-    QTest::newRow("no mod picture: the logo is left as it was")
-        << QByteArray("game") << QByteArray() << QByteArray() << QByteArray("game")
-        << QByteArray("game") << QByteArray("game");
-}
-
-void TestLaunchComposer::logoSwap() {
-    QFETCH(QByteArray, logo);
-    QFETCH(QByteArray, togo);
-    QFETCH(QByteArray, backup);
-    QFETCH(QByteArray, logoAfterSwap);
-    QFETCH(QByteArray, backupAfterSwap);
-    QFETCH(QByteArray, logoAfterRestore);
-
-    testsupport::GameFolder game;
-    QDir().mkpath(game.Root() + "Help");
-    const auto put = [&](const char* name, const QByteArray& bytes) {
-        if (!bytes.isEmpty()) {
-            QVERIFY(game.Write(name, bytes));
-        }
-    };
-    put("..\\Help\\Logo.bmp", logo);
-    put("..\\KV_Help\\Togo.bmp", togo);
-    put("..\\Help\\Logo.bup", backup);
-
-    launcher::SwapLogo(game.System());
-    QCOMPARE(game.Read("../Help/Logo.bmp"), logoAfterSwap);
-    QCOMPARE(game.Read("../Help/Logo.bup"), backupAfterSwap);
-
-    launcher::RestoreLogo(game.System());
-    QCOMPARE(game.Read("../Help/Logo.bmp"), logoAfterRestore);
-    QVERIFY(!game.Exists("../Help/Logo.bup"));
 }
 
 QTEST_GUILESS_MAIN(TestLaunchComposer)

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void backgroundReset();
     void startUpRunsOnceAndWritesShortcutSilently();
     void desktopIconMenuReportsSuccess();
+    void desktopIconMenuReportsFailureWithReason();
     void windowControls_data();
     void windowControls();
 
@@ -728,6 +729,25 @@ void TestMainWindow::desktopIconMenuReportsSuccess() {
         QCOMPARE(box.text, QString("A shortcut to 'Kestrava'\n has been created on your Desktop"));
         QCOMPARE(box.icon, platform::PromptIcon::Information);
     }
+}
+
+void TestMainWindow::desktopIconMenuReportsFailureWithReason() {
+    // A folder in the entry's place: every write of the shortcut fails.
+    const QString shortcut = m_home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+    QFile::remove(shortcut);
+    QVERIFY(QDir().mkpath(shortcut));
+    MakeWindow();
+    QVERIFY(m_prompter.shown.isEmpty());  // the start-up creation stays silent
+    Trigger("CreateDesktopIcon1");
+    QDir().rmdir(shortcut);
+    QCOMPARE(m_prompter.shown.size(), 2);
+    QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
+    QVERIFY2(m_prompter.shown[0].text.startsWith("IPersistFile->Save() Error\nCannot write " +
+                                                 shortcut + ": "),
+             qPrintable(m_prompter.shown[0].text));
+    QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
+    QCOMPARE(m_prompter.shown[1].text,
+             QString("Could not create a shortcut to 'Kestrava' on your desktop"));
 }
 
 void TestMainWindow::windowControls_data() {

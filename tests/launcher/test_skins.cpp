@@ -111,10 +111,9 @@ void TestSkins::selectStoresRowAndRestartRestoresIt() {
 
     SkinChoice choice(game.System());
     // Start from another row so that row 0 has something to clear.
-    QVERIFY(choice.SelectSkin(number == 7 ? 8 : 7, nullptr));
-    QString error;
-    QVERIFY(choice.SelectSkin(number, &error));
-    QVERIFY(error.isEmpty());
+    QVERIFY(choice.SelectSkin(number == 7 ? 8 : 7));
+    const platform::Result selected = choice.SelectSkin(number);
+    QVERIFY2(selected.IsOk(), qPrintable(selected.Message()));
     QCOMPARE(choice.Number(), number);
     QCOMPARE(choice.Options(), options);
 
@@ -128,7 +127,7 @@ void TestSkins::selectStoresRowAndRestartRestoresIt() {
     QCOMPARE(ProfileKey(game, "team"), QByteArray("255"));
 
     SkinChoice restarted(game.System());
-    QCOMPARE(restarted.LoadSkin(), std::nullopt);
+    QVERIFY(restarted.LoadSkin());
     QCOMPARE(restarted.Number(), number);
     QCOMPARE(restarted.Options(), options);
 }
@@ -137,7 +136,7 @@ void TestSkins::selectRewritesTemplateInPlace() {
     testsupport::GameFolder game;
     QVERIFY(game.Write("Halcyra.1st", kTemplateProfile));
     SkinChoice choice(game.System());
-    QVERIFY(choice.SelectSkin(12, nullptr));
+    QVERIFY(choice.SelectSkin(12));
     // One line per key: "Skin" lands on the template's "skin" line.
     QCOMPARE(game.Read("Halcyra.1st"),
              QByteArray("[Halcyra.KestravaBeta52]\r\nFirstrun=Beta52\r\nNumSkin=12\r\n"
@@ -150,9 +149,14 @@ void TestSkins::failedWriteReportsButKeepsChoice() {
     // A folder where the profile should be: no write can replace it.
     QVERIFY(QDir(game.System()).mkdir(QStringLiteral("Halcyra.1st")));
     SkinChoice choice(game.System());
-    QString error;
-    QVERIFY(!choice.SelectSkin(18, &error));
-    QCOMPARE(error, QStringLiteral("Unable to write to ") + game.Path("Halcyra.1st"));
+    // The fixed first line, then the reason the write gave.
+    const platform::Result selected = choice.SelectSkin(18);
+    QVERIFY(!selected);
+    const QStringList lines = selected.Message().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Unable to write to ") + game.Path("Halcyra.1st"));
+    QVERIFY2(lines[1].contains(game.Path("Halcyra.1st") + ": it is not a file"),
+             qPrintable(lines[1]));
     QCOMPARE(choice.Number(), 18);
     QCOMPARE(choice.Options(), launcher::SkinOptionsFor(18));
 }
@@ -187,7 +191,7 @@ void TestSkins::loadSkinAtStart() {
     testsupport::GameFolder game;
     SkinChoice choice(game.System());
     if (before != 0) {
-        choice.SelectSkin(before, nullptr);  // writes the profile; replaced below
+        QVERIFY(choice.SelectSkin(before));  // writes the profile; replaced below
     }
     QVERIFY(platform::DeleteFile(game.Path("Halcyra.1st")));
     if (!profile.isEmpty()) {
@@ -195,11 +199,10 @@ void TestSkins::loadSkinAtStart() {
     }
     const QByteArray stored = game.Read("Halcyra.1st");
 
-    const std::optional<QString> reported = choice.LoadSkin();
-    QCOMPARE(reported.value_or(QString()),
-             message.isEmpty()
-                 ? message
-                 : message + "\n(the value of NumSkin in " + game.Path("Halcyra.1st") + ")");
+    const platform::Result reported = choice.LoadSkin();
+    QCOMPARE(reported.Message(), message.isEmpty() ? message
+                                                   : message + "\n(the value of NumSkin in " +
+                                                         game.Path("Halcyra.1st") + ")");
     QCOMPARE(choice.Number(), after);
     QCOMPARE(choice.Options(), launcher::SkinOptionsFor(after));
     QCOMPARE(game.Read("Halcyra.1st"), stored);  // a load never writes
@@ -258,7 +261,7 @@ void TestSkins::chooserCancelChangesNothing() {
     testsupport::GameFolder game;
     QVERIFY(game.Write("Halcyra.1st", kTemplateProfile));
     SkinChoice choice(game.System());
-    QVERIFY(choice.SelectSkin(3, nullptr));
+    QVERIFY(choice.SelectSkin(3));
     const QByteArray stored = game.Read("Halcyra.1st");
     const QString options = choice.Options();
     testsupport::RecordingPrompter prompter;
@@ -296,7 +299,7 @@ void TestSkins::chooserStaysOpenWhenProfileCannotBeWritten() {
 
     QVERIFY(form.isVisible());
     QCOMPARE(prompter.shown.size(), 1);
-    QCOMPARE(prompter.shown[0].text,
+    QCOMPARE(prompter.shown[0].text.section('\n', 0, 0),
              QStringLiteral("Unable to write to ") + game.Path("Halcyra.1st"));
     QCOMPARE(prompter.shown[0].icon, platform::PromptIcon::Error);
     QCOMPARE(prompter.shown[0].caption, QStringLiteral("Halcyra"));

@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "tests/monitor/test_join_fixture.h"
 
+using kestrava::UserFile;
 using monitor::TfrmNick;
 using monitor::TfrmPass;
 using monitor::TfrmTeam;
@@ -262,20 +263,21 @@ void TestIdentity::teamDialogSelectsAndDrawsColours() {
 void TestIdentity::userFileDialog_data() {
     QTest::addColumn<bool>("hasUserIni");
     QTest::addColumn<QByteArray>("button");
-    QTest::addColumn<int>("choice");
+    QTest::addColumn<UserFile>("choice");
     QTest::addColumn<QByteArray>("name");
 
     QTest::newRow("mod file made from User.ini")
-        << true << QByteArray("btnKVUser") << 2 << QByteArray("KVUser");
+        << true << QByteArray("btnKVUser") << UserFile::Mod << QByteArray("KVUser");
     QTest::newRow("mod file without User.ini falls back")
-        << false << QByteArray("btnKVUser") << 1 << QByteArray("User");
-    QTest::newRow("standard file") << true << QByteArray("btnUT") << 1 << QByteArray("User");
+        << false << QByteArray("btnKVUser") << UserFile::Standard << QByteArray("User");
+    QTest::newRow("standard file")
+        << true << QByteArray("btnUT") << UserFile::Standard << QByteArray("User");
 }
 
 void TestIdentity::userFileDialog() {
     QFETCH(bool, hasUserIni);
     QFETCH(QByteArray, button);
-    QFETCH(int, choice);
+    QFETCH(UserFile, choice);
     QFETCH(QByteArray, name);
 
     MonitorOnFolder monitor({});
@@ -288,7 +290,7 @@ void TestIdentity::userFileDialog() {
 
     QCOMPARE(monitor.main->Session().Identity().userFileChoice, choice);
     QCOMPARE(monitor.main->Session().Identity().userFileName, name);
-    QCOMPARE(monitor.folder.Exists("KVUser.ini"), choice == 2);
+    QCOMPARE(monitor.folder.Exists("KVUser.ini"), choice == UserFile::Mod);
     QVERIFY(!user.isVisible());
 }
 

@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "monitor/join/join_command.h"
-#include "monitor/join/logo_swap.h"
 #include "tests/monitor/test_join_fixture.h"
 #include "tests/support/game_folder.h"
 
+using kestrava::UserFile;
 using monitor::ComposeJoin;
 using monitor::PlayerIdentity;
 using monitor::TfrmMain;
@@ -54,8 +54,6 @@ private Q_SLOTS:
     void twoModJoinsSwapOnceAndTwelfthTickRestores();
     void queryDuringCountdownStretchesIt();
     void windowDestructionRestoresPicture();
-    void pictureSwap_data();
-    void pictureSwap();
 };
 
 void TestJoin::composeJoin_data() {
@@ -91,7 +89,7 @@ void TestJoin::composeJoin_data() {
     dressed.skinOptions = "?Class=Kv.Warlord?Face=Kv.Scar?Voice=Kv.Deep";
     dressed.gamePassword = "se cret";  // stays one word
     dressed.passwordInUse = true;
-    dressed.userFileChoice = 2;
+    dressed.userFileChoice = UserFile::Mod;
     dressed.userFileName = "KVUser";
     QTest::newRow("skin, password and user file, password masked in the box")
         << QByteArray("ZRCTF") << dressed << false
@@ -224,8 +222,9 @@ void TestJoin::storedLineThatIsNoAddressStartsNothing() {
 
 void TestJoin::userFileTwoMakesKVUserFromUserIni() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Session().ApplyUserFileChoice(1);
-    monitor.main->Session().Identity().userFileChoice = 2;  // chosen while KVUser.ini still existed
+    monitor.main->Session().ApplyUserFileChoice(UserFile::Standard);
+    monitor.main->Session().Identity().userFileChoice =
+        UserFile::Mod;  // chosen while KVUser.ini still existed
     monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
     monitor.main->Session().Identity().nickname = "Zed";
     monitor.Select(0);
@@ -242,7 +241,7 @@ void TestJoin::nativeGameJoinsFromItsFolderWithAbsoluteFiles() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"}, true, "../System64/ut-bin-amd64");
     monitor.main->Session().Table().entries[0].gameType = "ZRDM";
     monitor.main->Session().Identity().nickname = "Zed";
-    monitor.main->Session().Identity().userFileChoice = 2;
+    monitor.main->Session().Identity().userFileChoice = UserFile::Mod;
     monitor.main->Session().Identity().userFileName = "KVUser";
     monitor.folder.Write("KVUser.ini", "[Engine.Input]\r\n");
     monitor.Select(0);
@@ -269,7 +268,7 @@ void TestJoin::kvUserCopyReadsThePreferenceFolder() {
             folder.Write("../prefs/User.ini", preferenceUser);
             folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=stock\r\n");
         });
-    monitor.main->Session().ApplyUserFileChoice(2);
+    monitor.main->Session().ApplyUserFileChoice(UserFile::Mod);
 
     QCOMPARE(monitor.folder.Read("KVUser.ini"), preferenceUser);
     QVERIFY(!monitor.folder.Exists("../prefs/KVUser.ini"));
@@ -397,70 +396,6 @@ void TestJoin::windowDestructionRestoresPicture() {
 
     QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
     QVERIFY(!monitor.folder.Exists("..\\Help\\Logo.bup"));
-}
-
-void TestJoin::pictureSwap_data() {
-    QTest::addColumn<QByteArray>("picture");  // empty: no such file
-    QTest::addColumn<QByteArray>("modPicture");
-    QTest::addColumn<QByteArray>("backup");
-    QTest::addColumn<QString>("folderInTheWay");  // a file that cannot be written
-    QTest::addColumn<bool>("swapped");
-    QTest::addColumn<QByteArray>("pictureWhileSwapped");
-    QTest::addColumn<QByteArray>("pictureAfterRestore");
-    QTest::addColumn<bool>("backupKept");
-
-    QTest::newRow("swap and restore") << kGamePicture << kModPicture << QByteArray() << QString()
-                                      << true << kModPicture << kGamePicture << false;
-    QTest::newRow("waiting backup blocks a second swap and is restored")
-        << kModPicture << kModPicture << kGamePicture << QString() << false << kModPicture
-        << kGamePicture << false;
-    QTest::newRow("no game picture: the mod's stays")
-        << QByteArray() << kModPicture << QByteArray() << QString() << true << kModPicture
-        << kModPicture << false;
-    QTest::newRow("no mod picture: the game's stays")
-        << kGamePicture << QByteArray() << QByteArray() << QString() << true << kGamePicture
-        << kGamePicture << false;
-    QTest::newRow("a backup that cannot be made keeps the game picture")
-        << kGamePicture << kModPicture << QByteArray() << "../Help/Logo.bup" << false
-        << kGamePicture << kGamePicture << true;
-    QTest::newRow("a picture that cannot be put back keeps its backup")
-        << QByteArray() << kModPicture << kGamePicture << "../Help/Logo.bmp" << false
-        << QByteArray() << QByteArray() << true;
-}
-
-void TestJoin::pictureSwap() {
-    QFETCH(QByteArray, picture);
-    QFETCH(QByteArray, modPicture);
-    QFETCH(QByteArray, backup);
-    QFETCH(QString, folderInTheWay);
-    QFETCH(bool, swapped);
-    QFETCH(QByteArray, pictureWhileSwapped);
-    QFETCH(QByteArray, pictureAfterRestore);
-    QFETCH(bool, backupKept);
-
-    GameFolder folder;
-    QDir().mkpath(folder.Path("../Help"));
-    if (!picture.isEmpty()) {
-        folder.Write("..\\Help\\Logo.bmp", picture);
-    }
-    if (!modPicture.isEmpty()) {
-        folder.Write("..\\KV_Help\\Togo.bmp", modPicture);
-    }
-    if (!backup.isEmpty()) {
-        folder.Write("..\\Help\\Logo.bup", backup);
-    }
-    if (!folderInTheWay.isEmpty()) {
-        QDir().mkpath(folder.Path(folderInTheWay));
-    }
-
-    QCOMPARE(monitor::SwapLogo(folder.System()), swapped);
-    QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureWhileSwapped);
-    monitor::RestoreLogo(folder.System());
-    QCOMPARE(folder.Read("..\\Help\\Logo.bmp"), pictureAfterRestore);
-    QCOMPARE(QFileInfo::exists(folder.Path("../Help/Logo.bup")), backupKept);
-    if (!backup.isEmpty() && backupKept) {
-        QCOMPARE(folder.Read("..\\Help\\Logo.bup"), backup);
-    }
 }
 
 QTEST_MAIN(TestJoin)

@@ -380,11 +380,9 @@ void TestServerListDialogs::listChangeIsOneWholeWrite() {
     const QByteArray before = monitor.folder.Read("Vantor.ini");
 
     QList<QByteArray> offered;
-    const platform::WholeFileWriter failing = [&](const QString&, QByteArrayView data,
-                                                  QString* error) {
+    const platform::WholeFileWriter failing = [&](const QString&, QByteArrayView data) {
         offered.append(data.toByteArray());
-        *error = "disk full";
-        return false;
+        return platform::Result::Failure("disk full");
     };
     QVERIFY(!write(path, failing));
     QCOMPARE(monitor.folder.Read("Vantor.ini"), before);

@@ -3,11 +3,12 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "monitor/join/logo_swap.h"
+#include "kestrava/logo_swap.h"
 #include "monitor/settings/monitor_settings.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_prompter.h"
 
+using kestrava::UserFile;
 using monitor::MonitorSettings;
 using monitor::PlayerIdentity;
 using monitor::ServerEntry;
@@ -377,24 +378,29 @@ void TestSettings::storeTeamNeverCreatesProfile() {
 void TestSettings::userFileChoiceAtStart_data() {
     QTest::addColumn<QByteArray>("settings");  // "-" for no Vantor.ini
     QTest::addColumn<bool>("kvUserExists");
-    QTest::addColumn<int>("choice");
+    QTest::addColumn<UserFile>("choice");
     QTest::addColumn<QByteArray>("settingsAfter");  // "-" for still no Vantor.ini
 
-    QTest::newRow("no files: nothing made") << QByteArray("-") << false << 1 << QByteArray("-");
+    QTest::newRow("no files: nothing made")
+        << QByteArray("-") << false << UserFile::Standard << QByteArray("-");
     QTest::newRow("only KVUser.ini: settings made")
-        << QByteArray("-") << true << 2 << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n");
-    QTest::newRow("stored KVUser") << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n") << true << 2
-                                   << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n");
-    QTest::newRow("letter case counts") << QByteArray("[Halcyra.User]\r\nUser=kvuser\r\n") << true
-                                        << 1 << QByteArray("[Halcyra.User]\r\nUser=kvuser\r\n");
+        << QByteArray("-") << true << UserFile::Mod
+        << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n");
+    QTest::newRow("stored KVUser")
+        << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n") << true << UserFile::Mod
+        << QByteArray("[Halcyra.User]\r\nUser=KVUser\r\n");
+    QTest::newRow("letter case counts")
+        << QByteArray("[Halcyra.User]\r\nUser=kvuser\r\n") << true << UserFile::Standard
+        << QByteArray("[Halcyra.User]\r\nUser=kvuser\r\n");
     QTest::newRow("no value is the standard file")
-        << QByteArray("[Halcyra.Nicks]\r\n") << true << 1 << QByteArray("[Halcyra.Nicks]\r\n");
+        << QByteArray("[Halcyra.Nicks]\r\n") << true << UserFile::Standard
+        << QByteArray("[Halcyra.Nicks]\r\n");
 }
 
 void TestSettings::userFileChoiceAtStart() {
     QFETCH(QByteArray, settings);
     QFETCH(bool, kvUserExists);
-    QFETCH(int, choice);
+    QFETCH(UserFile, choice);
     QFETCH(QByteArray, settingsAfter);
     GameFolder folder;
     if (settings != "-") {
@@ -415,24 +421,28 @@ void TestSettings::userFileChoiceAtStart() {
 }
 
 void TestSettings::applyUserFileChoice_data() {
-    QTest::addColumn<int>("choice");
+    QTest::addColumn<UserFile>("choice");
     QTest::addColumn<QString>("present");  // "user", "kvuser", "both", "none", "blocked"
-    QTest::addColumn<int>("settledChoice");
+    QTest::addColumn<UserFile>("settledChoice");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("messages");
 
-    QTest::newRow("standard") << 1 << "both" << 1 << QByteArray("User") << 0;
-    QTest::newRow("mod file present") << 2 << "kvuser" << 2 << QByteArray("KVUser") << 0;
-    QTest::newRow("mod file copied from User.ini") << 2 << "user" << 2 << QByteArray("KVUser") << 0;
-    QTest::newRow("nothing to copy falls back") << 2 << "none" << 1 << QByteArray("User") << 0;
+    QTest::newRow("standard") << UserFile::Standard << "both" << UserFile::Standard
+                              << QByteArray("User") << 0;
+    QTest::newRow("mod file present")
+        << UserFile::Mod << "kvuser" << UserFile::Mod << QByteArray("KVUser") << 0;
+    QTest::newRow("mod file copied from User.ini")
+        << UserFile::Mod << "user" << UserFile::Mod << QByteArray("KVUser") << 0;
+    QTest::newRow("nothing to copy falls back")
+        << UserFile::Mod << "none" << UserFile::Standard << QByteArray("User") << 0;
     QTest::newRow("failed copy falls back and is told")
-        << 2 << "blocked" << 1 << QByteArray("User") << 1;
+        << UserFile::Mod << "blocked" << UserFile::Standard << QByteArray("User") << 1;
 }
 
 void TestSettings::applyUserFileChoice() {
-    QFETCH(int, choice);
+    QFETCH(UserFile, choice);
     QFETCH(QString, present);
-    QFETCH(int, settledChoice);
+    QFETCH(UserFile, settledChoice);
     QFETCH(QByteArray, name);
     QFETCH(int, messages);
     GameFolder folder;
@@ -493,12 +503,12 @@ void TestSettings::readsGameFilesInAnyCase() {
     QCOMPARE(table.entries[0].name, QByteArray("A"));
     QVERIFY(settings.SaveServerList(table, 1));
     PlayerIdentity identity;
-    settings.ApplyUserFileChoice(identity, 2);
-    QCOMPARE(identity.userFileChoice, 2);
+    settings.ApplyUserFileChoice(identity, UserFile::Mod);
+    QCOMPARE(identity.userFileChoice, UserFile::Mod);
     QCOMPARE(folder.Read("KVUser.ini"), QByteArray("[Engine.Input]\r\n"));
-    QVERIFY(monitor::SwapLogo(folder.System()));
+    QVERIFY(kestrava::SwapLogo(folder.System()));
     QCOMPARE(folder.Read("../help/logo.bmp"), QByteArray("mod"));
-    monitor::RestoreLogo(folder.System());
+    kestrava::RestoreLogo(folder.System());
     QCOMPARE(folder.Read("../help/logo.bmp"), QByteArray("game"));
 
     const QStringList names = QDir(folder.System()).entryList(QDir::Files);

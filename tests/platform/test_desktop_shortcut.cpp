@@ -9,6 +9,7 @@
 #include "platform/desktop_shortcut.h"
 #include "platform/file_ops.h"
 #include "tests/support/desktop_exec.h"
+#include "tests/support/file_bytes.h"
 
 using platform::DesktopEntry;
 
@@ -88,8 +89,8 @@ private Q_SLOTS:
         entry.program = "/home/zed/UT \"99\"\\x/System/Halcyra";
         entry.workingFolder = "/home/zed/UT \"99\"\\x/System/";
         const auto result = platform::WriteDesktopEntry(folder, "Kestrava Beta 5.2.desktop", entry);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"),
                  QByteArray("[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Kestrava Beta 5.2\n"
@@ -109,8 +110,8 @@ private Q_SLOTS:
     void missingFolderFailsWithReason() {
         const auto result =
             platform::WriteDesktopEntry(m_dir.filePath("no desktop"), "x.desktop", DesktopEntry{});
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result);
+        QVERIFY(!result.Message().isEmpty());
     }
 
     void readOnlyFolderFailsWithReason() {
@@ -124,8 +125,8 @@ private Q_SLOTS:
         if (created) {
             QSKIP("this user can write into a read-only folder");
         }
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result);
+        QVERIFY(!result.Message().isEmpty());
     }
 
     void desktopFolderFollowsTheUserDirectories() {

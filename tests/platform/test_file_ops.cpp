@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/file_ops.h"
+#include "tests/support/file_bytes.h"
 
 using namespace platform;
 
@@ -21,7 +22,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("f.bin");
         QVERIFY(WriteWholeFile(path, QByteArray("a much longer first version\r\n")));
         QVERIFY(WriteWholeFile(path, QByteArray("short\0x", 7)));
-        QCOMPARE(ReadWholeFile(path).value_or("<missing>"), QByteArray("short\0x", 7));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("short\0x", 7));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"f.bin"});  // no temporary file left behind
     }
@@ -46,20 +47,19 @@ private Q_SLOTS:
         const mode_t oldMask = ::umask(077);
         const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                           QFileDevice::ReadOther | QFileDevice::ExeOther;
-        QString error;
-        const bool written = WriteWholeFile(path, "new", mode, &error);
+        const platform::Result written = WriteWholeFile(path, "new", mode);
         ::umask(oldMask);
-        QVERIFY2(written, qPrintable(error));
-        QCOMPARE(ReadWholeFile(path).value_or("<missing>"), QByteArray("new"));
+        QVERIFY2(written.IsOk(), qPrintable(written.Message()));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("new"));
         const auto userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
         QCOMPARE(QFile::permissions(path) & ~userBits, mode);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"entry.desktop"});
     }
 
     void writeIntoMissingFolderFailsWithReason() {
-        QString error;
-        QVERIFY(!WriteWholeFile(m_dir.filePath("no/such/f.bin"), "x", &error));
-        QVERIFY(!error.isEmpty());
+        const platform::Result written = WriteWholeFile(m_dir.filePath("no/such/f.bin"), "x");
+        QVERIFY(!written);
+        QVERIFY2(written.Message().contains("no/such/f.bin"), qPrintable(written.Message()));
     }
 
     void readIsBounded_data() {
@@ -75,16 +75,20 @@ private Q_SLOTS:
         QFETCH(bool, readable);
         const QString path = m_dir.filePath("ten.bin");
         QVERIFY(WriteWholeFile(path, "0123456789"));
-        QCOMPARE(ReadWholeFile(path, maxBytes).has_value(), readable);
+        QByteArray data;
+        QCOMPARE(ReadWholeFile(path, data, maxBytes).IsOk(), readable);
+        QCOMPARE(data, readable ? QByteArray("0123456789") : QByteArray());
     }
 
     void missingAndFolderReadAsMissing() {
-        QVERIFY(!ReadWholeFile(m_dir.filePath("none")).has_value());
-        QVERIFY(!ReadWholeFile(m_dir.path()).has_value());
+        QByteArray data;
+        QVERIFY(!ReadWholeFile(m_dir.filePath("none"), data));
+        QVERIFY(!ReadWholeFile(m_dir.path(), data));
         QVERIFY(!FileExists(m_dir.path()));
         QVERIFY(FolderExists(m_dir.path()));
         QVERIFY(WriteWholeFile(m_dir.filePath("empty"), ""));
-        QCOMPARE(ReadWholeFile(m_dir.filePath("empty")), std::optional<QByteArray>(""));
+        QVERIFY(ReadWholeFile(m_dir.filePath("empty"), data));
+        QCOMPARE(data, QByteArray(""));
     }
 
     void copyIsWholeOrNothing() {
@@ -92,13 +96,20 @@ private Q_SLOTS:
         const QString target = m_dir.filePath("KVUser.ini");
         QVERIFY(WriteWholeFile(source, "[A]\r\nx=1\r\n"));
         QVERIFY(WriteWholeFile(target, "old"));
-        QCOMPARE(CopyWholeFile(source, target), 0);
-        QCOMPARE(ReadWholeFile(target).value_or("<missing>"), QByteArray("[A]\r\nx=1\r\n"));
+        QVERIFY(CopyWholeFile(source, target));
+        QCOMPARE(testsupport::FileBytes(target, "<missing>"), QByteArray("[A]\r\nx=1\r\n"));
 
+        // A failed copy says which side failed.
         QVERIFY(WriteWholeFile(target, "old"));
-        QCOMPARE(CopyWholeFile(m_dir.filePath("missing.ini"), target), -1);
-        QCOMPARE(ReadWholeFile(target).value_or("<missing>"), QByteArray("old"));
-        QCOMPARE(CopyWholeFile(source, m_dir.filePath("no/folder/x.ini")), -1);
+        const platform::Result noSource = CopyWholeFile(m_dir.filePath("missing.ini"), target);
+        QVERIFY2(!noSource && noSource.Message().contains("Cannot read") &&
+                     noSource.Message().contains("missing.ini"),
+                 qPrintable(noSource.Message()));
+        QCOMPARE(testsupport::FileBytes(target, "<missing>"), QByteArray("old"));
+        const platform::Result noTarget = CopyWholeFile(source, m_dir.filePath("no/folder/x.ini"));
+        QVERIFY2(!noTarget && noTarget.Message().contains("Cannot write") &&
+                     noTarget.Message().contains("x.ini"),
+                 qPrintable(noTarget.Message()));
     }
 
     void deleteCountsMissingAsDeleted() {
@@ -110,13 +121,15 @@ private Q_SLOTS:
     }
 
     void readFailureTellsWhy() {
-        QString error;
         QVERIFY(WriteWholeFile(m_dir.filePath("ten.bin"), "0123456789"));
-        QVERIFY(!ReadWholeFile(m_dir.filePath("ten.bin"), 9, &error));
+        QByteArray data;
+        QString error = ReadWholeFile(m_dir.filePath("ten.bin"), data, 9).Message();
         QVERIFY2(error.contains("ten.bin") && error.contains("larger than 9 bytes"),
                  qPrintable(error));
-        QVERIFY(!ReadWholeFile(m_dir.filePath("none"), 9, &error));
+        error = ReadWholeFile(m_dir.filePath("none"), data, 9).Message();
         QVERIFY2(error.contains("no such file"), qPrintable(error));
+        error = ReadWholeFile(m_dir.path(), data, 9).Message();
+        QVERIFY2(error.contains("it is not a file"), qPrintable(error));
     }
 
     void modeIsSetInTheSameWrite() {
@@ -127,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(path), kOwnerOnlyMode);
         QVERIFY(WriteWholeFile(m_dir.filePath("new.ini"), "c", kOwnerOnlyMode));
         QCOMPARE(QFile::permissions(m_dir.filePath("new.ini")), kOwnerOnlyMode);
-        QCOMPARE(ReadWholeFile(path).value_or("<missing>"), QByteArray("b"));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("b"));
     }
 
     // System/ holds the link; Elsewhere/ stands for any place outside it.
@@ -162,17 +175,18 @@ private Q_SLOTS:
         const QString link = system + "User.ini";
         QVERIFY(QFile::link(linkTarget, link));
 
-        QString error;
-        QCOMPARE(WriteWholeFile(link, "new", &error), written);
+        const platform::Result result = WriteWholeFile(link, "new");
+        const QString error = result.Message();
+        QCOMPARE(result.IsOk(), written);
 
         QVERIFY(QFileInfo(link).isSymLink());  // the link itself is never replaced
         if (written) {
-            QCOMPARE(ReadWholeFile(target).value_or("<missing>"), QByteArray("new"));
+            QCOMPARE(testsupport::FileBytes(target, "<missing>"), QByteArray("new"));
         } else {
             QVERIFY2(error.contains(link) && error.contains("outside its folder"),
                      qPrintable(error));
-            QCOMPARE(ReadWholeFile(dir.filePath("Elsewhere/User.ini")),
-                     targetExists ? std::optional<QByteArray>("old") : std::nullopt);
+            QCOMPARE(testsupport::FileBytes(dir.filePath("Elsewhere/User.ini"), "<missing>"),
+                     targetExists ? QByteArray("old") : QByteArray("<missing>"));
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
+#include "tests/support/file_bytes.h"
 
 using platform::IniFile;
 
@@ -102,8 +103,9 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("t.ini");
         QVERIFY(platform::WriteWholeFile(path, before));
         IniFile ini(path);
-        QVERIFY2(ini.WriteString(section, key, value), qPrintable(ini.ErrorText()));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), after);
+        const platform::Result written = ini.WriteString(section, key, value);
+        QVERIFY2(written.IsOk(), qPrintable(written.Message()));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), after);
         QCOMPARE(ini.ReadString(section, key, "<default>"), value);
     }
 
@@ -175,8 +177,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
         QVERIFY(ini.WriteString("A", "x", "1"));
         QVERIFY(ini.WriteString("A", "y", "2"));
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"),
-                 QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
     }
 
     void refusesWhatCannotBeReadBack_data() {
@@ -202,9 +203,10 @@ private Q_SLOTS:
         const QByteArray before = "[A]\r\nx=0\r\n";
         QVERIFY(platform::WriteWholeFile(path, before));
         IniFile ini(path);
-        QVERIFY(!ini.WriteString(section, key, value));
-        QVERIFY(!ini.ErrorText().isEmpty());
-        QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+        const platform::Result written = ini.WriteString(section, key, value);
+        QVERIFY(!written);
+        QVERIFY(!written.Message().isEmpty());
+        QCOMPARE(testsupport::FileBytes(path, "<missing>"), before);
     }
 
     void failedWriteLeavesOldFileWhole() {
@@ -217,9 +219,10 @@ private Q_SLOTS:
         const bool refuses = FolderRefusesWrites(folder);
         if (refuses) {
             IniFile ini(path);
-            QVERIFY(!ini.WriteString("A", "x", "1"));
-            QVERIFY(!ini.ErrorText().isEmpty());
-            QCOMPARE(platform::ReadWholeFile(path).value_or("<missing>"), before);
+            const platform::Result written = ini.WriteString("A", "x", "1");
+            QVERIFY(!written);
+            QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
+            QCOMPARE(testsupport::FileBytes(path, "<missing>"), before);
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"t.ini"});
         }
         QFile::setPermissions(
@@ -236,8 +239,9 @@ private Q_SLOTS:
         QVERIFY(platform::WriteWholeFile(path, contents));
         IniFile ini(path);
         QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
-        QVERIFY(!ini.WriteString("A", "x", "2"));
-        QVERIFY(!ini.ErrorText().isEmpty());
+        const platform::Result written = ini.WriteString("A", "x", "2");
+        QVERIFY(!written);
+        QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
         QCOMPARE(QFileInfo(path).size(), contents.size());
     }
 

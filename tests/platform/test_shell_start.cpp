@@ -70,9 +70,9 @@ private Q_SLOTS:
 
     void missingFileGivesTwo() {
         const auto result = ShellStart(m_caseDir + "UnrealTournament.exe", " ini=Halcyra.ini");
-        QCOMPARE(result.code, platform::kShellFileNotFound);
-        QVERIFY(!result.Started());
-        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(result.Code(), platform::kShellFileNotFound);
+        QVERIFY(!result);
+        QVERIFY(!result.Message().isEmpty());
     }
 
     void executableGetsTheExactWords() {
@@ -83,13 +83,13 @@ private Q_SLOTS:
             "10.0.0.1:7777?name=Zed?team=1?Skin=\"Kv Skins.Red\" UserIni=KVUser.ini "
             "ini=Halcyra.ini";
         const auto result = ShellStart(program, parameters);
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(WaitForRuns(program, 1));
         QCOMPARE(RecordedRuns(program),
                  (QList<QStringList>{{"10.0.0.1:7777?name=Zed?team=1?Skin=Kv Skins.Red",
                                       "UserIni=KVUser.ini", "ini=Halcyra.ini"}}));
         // The parameter text never reaches a shell: $(...) and ; stay plain text.
-        QVERIFY(ShellStart(program, "a;touch${IFS}pwned $(id)").Started());
+        QVERIFY(ShellStart(program, "a;touch${IFS}pwned $(id)").IsOk());
         QVERIFY(WaitForRuns(program, 2));
         QCOMPARE(RecordedRuns(program).at(1), (QStringList{"a;touch${IFS}pwned", "$(id)"}));
         QVERIFY(!QFile::exists("pwned"));
@@ -112,7 +112,7 @@ private Q_SLOTS:
                                           QFile::permissions(program) | QFileDevice::ExeOwner));
         }
         const auto result = ShellStart(program, " server DM-Deck16][ ini=Halcyra.ini");
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(WaitForRuns(wine, 1));
         QCOMPARE(RecordedRuns(wine),
                  (QList<QStringList>{{program, "server", "DM-Deck16][", "ini=Halcyra.ini"}}));
@@ -122,8 +122,8 @@ private Q_SLOTS:
         const QString program = m_caseDir + "UnrealTournament.exe";
         QVERIFY(platform::WriteWholeFile(program, "MZ"));
         const auto result = ShellStart(program, " ini=Halcyra.ini");
-        QCOMPARE(result.code, platform::kShellNoProgram);
-        QVERIFY2(result.reason.contains("wine"), qPrintable(result.reason));
+        QCOMPARE(result.Code(), platform::kShellNoProgram);
+        QVERIFY2(result.Message().contains("wine"), qPrintable(result.Message()));
     }
 
     void documentsAndAddressesGoToTheOpener_data() {
@@ -152,7 +152,7 @@ private Q_SLOTS:
             }
         }
         const auto result = ShellStart(target, "ignored words");
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(WaitForRuns(opener, 1));
         QCOMPARE(RecordedRuns(opener), (QList<QStringList>{{target}}));
     }
@@ -162,8 +162,8 @@ private Q_SLOTS:
         QVERIFY(platform::WriteWholeFile(document, "<html>"));
         for (const QString& target : {document, QString("https://example.org/")}) {
             const auto result = ShellStart(target);
-            QCOMPARE(result.code, platform::kShellNoProgram);
-            QVERIFY2(result.reason.contains("xdg-open"), qPrintable(result.reason));
+            QCOMPARE(result.Code(), platform::kShellNoProgram);
+            QVERIFY2(result.Message().contains("xdg-open"), qPrintable(result.Message()));
         }
     }
 
@@ -172,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(platform::WriteWholeFile(program, "#!/no/such/interpreter\n"));
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto result = ShellStart(program);
-        QCOMPARE(result.code, platform::kShellFailed);
-        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(result.Code(), platform::kShellFailed);
+        QVERIFY(!result.Message().isEmpty());
     }
 
 private:

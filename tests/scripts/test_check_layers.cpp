@@ -110,6 +110,10 @@ void TestCheckLayers::misplacedIncludeFails_data() {
     QTest::newRow("shared library includes a program")
         << "kestrava/profile_file.h" << QByteArray("#include \"monitor/query/protocol.h\"")
         << "kestrava/profile_file.h:2: kestrava includes a program's";
+    QTest::newRow("shared library includes the simulator")
+        << "kestrava/profile_file.h"
+        << QByteArray("#include \"tools/simulator/game_server_simulator.h\"")
+        << "kestrava/profile_file.h:2: kestrava includes a program's";
 }
 
 void TestCheckLayers::misplacedIncludeFails() {

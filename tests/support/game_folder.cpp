@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/file_ops.h"
+#include "tests/support/file_bytes.h"
 
 namespace testsupport {
 
@@ -30,11 +31,11 @@ bool GameFolder::Write(const QString& relativeToSystem, const QByteArray& bytes)
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
-    return platform::WriteWholeFile(path, bytes);
+    return platform::WriteWholeFile(path, bytes).IsOk();
 }
 
 QByteArray GameFolder::Read(const QString& relativeToSystem) const {
-    return platform::ReadWholeFile(Path(relativeToSystem)).value_or(QByteArray());
+    return testsupport::FileBytes(Path(relativeToSystem));
 }
 
 bool GameFolder::Exists(const QString& relativeToSystem) const {

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/file_ops.h"
+#include "tests/support/file_bytes.h"
 
 namespace testsupport {
 
@@ -44,7 +45,11 @@ void WriteRecordingProgram(const QString& path) {
         "printf 'E\\0' >>\"$tmp\"\n"
         "cat \"$tmp\" >>\"$runs\"\n"
         "rm -f \"$tmp\"\n";
-    platform::WriteWholeFile(path, script);
+    // A stand-in that could not be written shows up as a program that never ran.
+    if (const platform::Result written = platform::WriteWholeFile(path, script); !written) {
+        qWarning("%s", qPrintable(written.Message()));
+        return;
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -53,7 +58,7 @@ void WriteRecordingProgram(const QString& path) {
 
 QList<QStringList> RecordedRuns(const QString& path) {
     QList<QStringList> runs;
-    const QByteArray data = platform::ReadWholeFile(RunsPath(path)).value_or(QByteArray());
+    const QByteArray data = testsupport::FileBytes(RunsPath(path));
     QStringList current;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -77,7 +82,7 @@ namespace {
 
 QStringList RecordedTokens(const QString& path, char kind) {
     QStringList values;
-    const QByteArray data = platform::ReadWholeFile(RunsPath(path)).value_or(QByteArray());
+    const QByteArray data = testsupport::FileBytes(RunsPath(path));
     for (const QByteArray& token : data.split('\0')) {
         if (token.startsWith(kind)) {
             values.append(QString::fromLocal8Bit(token.mid(1)));

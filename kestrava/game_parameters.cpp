@@ -1,6 +1,6 @@
-#include "platform/game_parameters.h"
+#include "kestrava/game_parameters.h"
 
-namespace platform {
+namespace kestrava {
 
 QString OneWord(QStringView text) {
     QString word;
@@ -51,4 +51,4 @@ GameParameters& GameParameters::Append(QStringView piece) {
     return *this;
 }
 
-}  // namespace platform
+}  // namespace kestrava

@@ -6,16 +6,16 @@
 #include <QFile>
 #include <QtTest>
 
+#include "kestrava/game_build.h"
 #include "platform/file_ops.h"
-#include "platform/game_build.h"
 #include "platform/program_folder.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_program.h"
 
-using platform::DetectGameBuild;
-using platform::GameBuild;
-using platform::GameBuildSettings;
-using platform::GameRole;
+using kestrava::DetectGameBuild;
+using kestrava::GameBuild;
+using kestrava::GameBuildSettings;
+using kestrava::GameRole;
 using testsupport::GameFolder;
 
 namespace {
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(game.Write("HalcyraLauncher.ini",
                            "[Launcher]\r\nWebAdminUser=admin\r\ngameprogram = /opt/ut/ut-bin\r\n"
                            "GameBuild=Native\r\nWineCommand=wine64\r\nWinePrefix=~/.wine-ut\r\n"));
-        const GameBuildSettings settings = platform::ReadGameBuildSettings(game.System());
+        const GameBuildSettings settings = kestrava::ReadGameBuildSettings(game.System());
         QCOMPARE(settings.gameProgram, QString("/opt/ut/ut-bin"));
         QCOMPARE(settings.build, QString("Native"));
         QCOMPARE(settings.serverProgram, QString());
@@ -246,7 +246,7 @@ private Q_SLOTS:
     }
     void makesFileWordsAbsolute() {
         QFETCH(QStringList, words);
-        QTEST(platform::WithAbsoluteFileWords(words, "/g/System/"), "expected");
+        QTEST(kestrava::WithAbsoluteFileWords(words, "/g/System/"), "expected");
     }
 
     // Starts that cannot happen name the program and why; nothing runs.
@@ -276,12 +276,12 @@ private Q_SLOTS:
         GameBuild build =
             DetectGameBuild(game.System(), SettingsFrom(settings, game.Root()), game.Root());
         build.wineCommand = "no-such-wine-here";
-        const platform::ShellResult result =
-            platform::StartGame(build, GameRole::Client, "Map ini=Halcyra.ini");
-        QTEST(result.code, "code");
+        const platform::Result result =
+            kestrava::StartGame(build, GameRole::Client, "Map ini=Halcyra.ini");
+        QTEST(result.Code(), "code");
         QFETCH(QStringList, told);
         for (const QString& part : told) {
-            QVERIFY2(result.reason.contains(part), qPrintable(result.reason));
+            QVERIFY2(result.Message().contains(part), qPrintable(result.Message()));
         }
     }
 
@@ -335,8 +335,8 @@ private Q_SLOTS:
         }
         const GameBuild build = DetectGameBuild(game.System(), settings, game.Root() + "home");
         QCOMPARE(build.native, native);
-        const platform::ShellResult result = platform::StartGame(build, role, words);
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        const platform::Result result = kestrava::StartGame(build, role, words);
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(testsupport::WaitForRuns(recorder, 1));
         QCOMPARE(testsupport::RecordedRuns(recorder).first(), expected);
         if (native) {
@@ -362,17 +362,18 @@ private Q_SLOTS:
         settings.winePrefix = "~/prefix";
         GameBuild build = DetectGameBuild(game.System(), settings, game.Root() + "home");
         const QString movie = game.System() + "Kestrava/Flyby.exe";
-        const platform::ShellResult result = platform::OpenWithBuild(build, movie);
-        QVERIFY2(result.Started(), qPrintable(result.reason));
+        const platform::Result result = kestrava::OpenWithBuild(build, movie);
+        QVERIFY2(result.IsOk(), qPrintable(result.Message()));
         QVERIFY(testsupport::WaitForRuns(recorder, 1));
         QCOMPARE(testsupport::RecordedRuns(recorder).first(), (QStringList{"--quiet", movie}));
         QCOMPARE(testsupport::RecordedWinePrefixes(recorder).first(), game.Root() + "home/prefix");
 
         build.wineCommand = "no-such-wine-here";
-        const platform::ShellResult missing = platform::OpenWithBuild(build, movie);
-        QCOMPARE(missing.code, platform::kShellNoProgram);
-        QVERIFY2(missing.reason.contains("package wine") && missing.reason.contains("WineCommand"),
-                 qPrintable(missing.reason));
+        const platform::Result missing = kestrava::OpenWithBuild(build, movie);
+        QCOMPARE(missing.Code(), platform::kShellNoProgram);
+        QVERIFY2(
+            missing.Message().contains("package wine") && missing.Message().contains("WineCommand"),
+            qPrintable(missing.Message()));
     }
 };
 

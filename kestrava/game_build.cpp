@@ -1,4 +1,4 @@
-#include "platform/game_build.h"
+#include "kestrava/game_build.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,20 +6,30 @@
 #include <QStandardPaths>
 #include <array>
 
+#include "kestrava/game_files.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace platform {
+namespace kestrava {
+
+using platform::FileExists;
+using platform::InFolder;
+using platform::IniFile;
+using platform::IsNativeProgram;
+using platform::kMaxIniBytes;
+using platform::kShellFailed;
+using platform::kShellFileNotFound;
+using platform::kShellNoProgram;
+using platform::Result;
+using platform::ShellStart;
+using platform::SplitCommandLine;
+using platform::StartProgram;
 
 namespace {
 
-constexpr char16_t kWindowsClient[] = u"UnrealTournament.exe";
-constexpr char16_t kWindowsServer[] = u"UCC.exe";
-constexpr char16_t kGameIniName[] = u"UnrealTournament.ini";
-constexpr char16_t kUserIniName[] = u"User.ini";
 constexpr char16_t kDefaultPreferenceFolder[] = u".utpg/System";
 
 struct NativePair {
@@ -138,14 +148,14 @@ QString GameBuild::ClientLookedFor() const {
     if (!client.settingKey.isEmpty()) {
         return client.path;
     }
-    return LookedFor(kWindowsClient, false);
+    return LookedFor(kWindowsClientProgram, false);
 }
 
 QString GameBuild::ServerLookedFor() const {
     if (!server.settingKey.isEmpty()) {
         return server.path;
     }
-    return LookedFor(kWindowsServer, true);
+    return LookedFor(kWindowsServerProgram, true);
 }
 
 GameBuild DetectGameBuild(const QString& systemFolder, const GameBuildSettings& settings,
@@ -153,8 +163,8 @@ GameBuild DetectGameBuild(const QString& systemFolder, const GameBuildSettings& 
     GameBuild build;
     build.systemFolder = WithSlash(systemFolder);
     const QString& system = build.systemFolder;
-    const QString windowsClient = InFolder(system, kWindowsClient);
-    const QString windowsServer = InFolder(system, kWindowsServer);
+    const QString windowsClient = InFolder(system, kWindowsClientProgram);
+    const QString windowsServer = InFolder(system, kWindowsServerProgram);
 
     if (settings.build.compare(u"Native"_s, Qt::CaseInsensitive) == 0) {
         build.native = true;
@@ -186,21 +196,23 @@ GameBuild DetectGameBuild(const QString& systemFolder, const GameBuildSettings& 
         build.winePrefix = Expanded(settings.winePrefix, homeFolder, system);
     }
 
-    build.gameIni = InFolder(system, kGameIniName);
-    build.userIni = InFolder(system, kUserIniName);
+    build.gameIni = InFolder(system, QString::fromLatin1(kGameIniFileName));
+    build.userIni = InFolder(system, QString::fromLatin1(kGameUserIniFileName));
     if (build.native) {
         build.preferenceFolder =
             WithSlash(settings.preferenceFolder.isEmpty()
                           ? WithSlash(homeFolder) + QString::fromUtf16(kDefaultPreferenceFolder)
                           : Expanded(settings.preferenceFolder, homeFolder, system));
-        const QString preferenceGameIni = InFolder(build.preferenceFolder, kGameIniName);
+        const QString preferenceGameIni =
+            InFolder(build.preferenceFolder, QString::fromLatin1(kGameIniFileName));
         build.preferenceProblem = UnreadableReason(build.preferenceFolder, preferenceGameIni);
         if (build.preferenceProblem.isEmpty()) {
             // The game reads each of the two files from the preference folder when it is there.
             if (FileExists(preferenceGameIni)) {
                 build.gameIni = preferenceGameIni;
             }
-            const QString preferenceUserIni = InFolder(build.preferenceFolder, kUserIniName);
+            const QString preferenceUserIni =
+                InFolder(build.preferenceFolder, QString::fromLatin1(kGameUserIniFileName));
             if (FileExists(preferenceUserIni) &&
                 UnreadableReason(build.preferenceFolder, preferenceUserIni).isEmpty()) {
                 build.userIni = preferenceUserIni;
@@ -305,15 +317,15 @@ GameStart ComposeGameStart(const GameBuild& build, GameRole role, const QString&
     return start;
 }
 
-ShellResult StartGame(const GameBuild& build, GameRole role, const QString& parameters) {
+Result StartGame(const GameBuild& build, GameRole role, const QString& parameters) {
     const GameStart start = ComposeGameStart(build, role, parameters);
     if (!start.CanStart()) {
-        return {start.failureCode, start.failure};
+        return Result::Failure(start.failure, start.failureCode);
     }
     return StartProgram(start.program, start.arguments, start.workingFolder, start.winePrefix);
 }
 
-ShellResult OpenWithBuild(const GameBuild& build, const QString& file, const QString& parameters) {
+Result OpenWithBuild(const GameBuild& build, const QString& file, const QString& parameters) {
     const QFileInfo info(file);
     const bool isWindowsProgram = info.isFile() &&
                                   info.suffix().compare(u"exe"_s, Qt::CaseInsensitive) == 0 &&
@@ -324,16 +336,17 @@ ShellResult OpenWithBuild(const GameBuild& build, const QString& file, const QSt
     QStringList arguments;
     const QString wine = FindWine(build, &arguments);
     if (wine.isEmpty()) {
-        return {kShellNoProgram,
-                u"Cannot start %1: Windows programs run through Wine, and \"%2\" was not found. "
-                u"Install Wine (Debian package %3) or name the Wine command as %4 in %5."_s.arg(
-                    file, build.wineCommand, QString::fromLatin1(kWinePackage),
-                    QString::fromLatin1(kWineCommandKey),
-                    QString::fromLatin1(kLauncherSettingsFileName))};
+        return Result::Failure(
+            u"Cannot start %1: Windows programs run through Wine, and \"%2\" was not found. "
+            u"Install Wine (Debian package %3) or name the Wine command as %4 in %5."_s.arg(
+                file, build.wineCommand, QString::fromLatin1(kWinePackage),
+                QString::fromLatin1(kWineCommandKey),
+                QString::fromLatin1(kLauncherSettingsFileName)),
+            kShellNoProgram);
     }
     arguments.append(info.absoluteFilePath());
     arguments += SplitCommandLine(parameters);
     return StartProgram(wine, arguments, {}, build.winePrefix);
 }
 
-}  // namespace platform
+}  // namespace kestrava

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform {
+namespace kestrava {
 
 // text as one command-line word the way ShellStart splits parameters: blanks become "_" (as the
 // nickname dialog makes them), and a double quote is escaped so that it reaches the program
@@ -33,4 +33,4 @@ private:
     QString m_text;
 };
 
-}  // namespace platform
+}  // namespace kestrava

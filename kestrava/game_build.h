@@ -12,22 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "kestrava/launcher_settings_file.h"
 #include "platform/shell_start.h"
 
-namespace platform {
-
-// The launcher's settings file, in the System folder; both programs read the game keys below.
-inline constexpr char kLauncherSettingsFileName[] = "HalcyraLauncher.ini";
-inline constexpr char kLauncherSettingsSection[] = "Launcher";
-inline constexpr char kGameBuildKey[] = "GameBuild";  // "Windows" or "Native"; empty: detect
-inline constexpr char kGameProgramKey[] = "GameProgram";
-inline constexpr char kServerProgramKey[] = "ServerProgram";
-inline constexpr char kPreferenceFolderKey[] = "PreferenceFolder";
-inline constexpr char kWineCommandKey[] = "WineCommand";
-inline constexpr char kWinePrefixKey[] = "WinePrefix";
-
-inline constexpr char kDefaultWineCommand[] = "wine";
-inline constexpr char kWinePackage[] = "wine";  // the Debian package that brings Wine
+namespace kestrava {
 
 // The game keys of the settings file as written; empty values mean "detect" or the default.
 // Paths may start with "~/"; a relative program path is taken relative to the System folder.
@@ -97,14 +85,14 @@ struct GameStart {
 GameStart ComposeGameStart(const GameBuild& build, GameRole role, const QString& parameters);
 
 // Composes and starts; a start that cannot happen gives its failure code and reason.
-ShellResult StartGame(const GameBuild& build, GameRole role, const QString& parameters);
+platform::Result StartGame(const GameBuild& build, GameRole role, const QString& parameters);
 
 // Opens file as ShellStart does, except that a Windows program runs through build's Wine command
 // and prefix (the mod's movies are Windows programs).
-ShellResult OpenWithBuild(const GameBuild& build, const QString& file,
-                          const QString& parameters = {});
+platform::Result OpenWithBuild(const GameBuild& build, const QString& file,
+                               const QString& parameters = {});
 
 // The file-name words made absolute into folder, as described at ComposeGameStart.
 QStringList WithAbsoluteFileWords(const QStringList& words, const QString& folder);
 
-}  // namespace platform
+}  // namespace kestrava
