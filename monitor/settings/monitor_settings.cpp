@@ -147,10 +147,10 @@ bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
         QByteArrayView key;
         QByteArrayView prefix;
     };
-    constexpr Option kOptions[] = {{kestrava::kClassKey, "?Class="},
-                                   {kestrava::kSkinKey, "?Skin="},
-                                   {kestrava::kFaceKey, "?Face="},
-                                   {kestrava::kVoiceKey, "?Voice="}};
+    const Option kOptions[] = {{kestrava::kClassKey, "?Class="},
+                               {kestrava::kSkinKey, "?Skin="},
+                               {kestrava::kFaceKey, "?Face="},
+                               {kestrava::kVoiceKey, "?Voice="}};
     for (const Option& option : kOptions) {
         const QByteArray value = profile.ReadString(kestrava::kProfileSection, option.key);
         if (!value.isEmpty()) {
