@@ -678,9 +678,8 @@ void TestMainWindow::hoverLooks() {
 // the time the player can reach it (an undrawn one shows as a flat patch).
 void TestMainWindow::hiddenLooksAreDrawnOnceShown() {
     MakeWindow();
-    for (const char* name : {"Image2", "KesButton", "ImageIn1", "ImageIn9", "ImageIn6",
-                             "ImageIn5", "ImageIn4", "ImageIn3", "ImageIn0", "ImageIn2",
-                             "ImageExit"}) {
+    for (const char* name : {"Image2", "KesButton", "ImageIn1", "ImageIn9", "ImageIn6", "ImageIn5",
+                             "ImageIn4", "ImageIn3", "ImageIn0", "ImageIn2", "ImageExit"}) {
         QWidget* picture = Control(name);
         picture->show();
         const QImage shown = picture->grab().toImage();
