@@ -127,6 +127,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
         }
         // Once the window is really up: a message of the start-up steps then stands over it
         // (not alone on the desktop), and their file writes do not hold back its first picture.
+        QMetaObject::invokeMethod(this, &TfrmMain::DrawHiddenLooks, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
     }
 }
@@ -171,7 +172,7 @@ void TfrmMain::Timer1Timer() {
                 ResetModeButtons();
                 break;
             case PendingAction::Document:
-                OpenDocument(QStringLiteral("Kestrava\\") + m_edit1->text(), m_edit1->text());
+                OpenDocument(QStringLiteral("Kestrava\\") + Edit1().text(), Edit1().text());
                 ResetModeButtons();
                 break;
             case PendingAction::Servers:
@@ -375,7 +376,7 @@ void TfrmMain::OpenDocument(const QString& path, const QString& name) {
 }
 
 void TfrmMain::StartMovie(const QString& fileName) {
-    m_edit1->setText(fileName);
+    Edit1().setText(fileName);
     m_state.pending.Set(PendingAction::Document);
     Arm(500);
 }

@@ -97,6 +97,8 @@ private:
 
     void BuildControls();
     void BuildMenu();
+    QLineEdit& Edit1();
+    void DrawHiddenLooks();
     void Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick);
     void Arm(int intervalMs);
     void HidePressedLooks();

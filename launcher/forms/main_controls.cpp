@@ -124,13 +124,12 @@ void TfrmMain::BuildControls() {
     m_image3->setCursor(Qt::PointingHandCursor);
     Wire(
         m_image3, [this] { m_image2->show(); }, [this] { IntroductionPictureClick(); });
-    m_image2 = MakePicture(c, "Image2", {36, 27, 220, 53}, LaunchButton(QSize(220, 53), false));
+    m_image2 = MakePicture(c, "Image2", {36, 27, 220, 53});
     m_image2->setToolTip(QStringLiteral("Launch Kestrava"));
     m_image2->setCursor(Qt::PointingHandCursor);
     m_image2->hide();
     Wire(m_image2, {}, [this] { IntroductionPictureClick(); });
-    m_kesButton =
-        MakePicture(c, "KesButton", {36, 26, 220, 53}, LaunchButton(QSize(220, 53), true));
+    m_kesButton = MakePicture(c, "KesButton", {36, 26, 220, 53});
     m_kesButton->setCursor(Qt::PointingHandCursor);
     m_kesButton->hide();
 
@@ -170,8 +169,7 @@ void TfrmMain::BuildControls() {
     m_image11->setToolTip(QStringLiteral("Switch Game Modes"));
     m_image11->setCursor(Qt::PointingHandCursor);
     Wire(m_image11, {}, [this] { ModeSwitchClick(); });
-    m_imageIn1 =
-        MakePicture(c, "ImageIn1", {56, 165, 38, 17}, GameButton(QSize(38, 17), true, false));
+    m_imageIn1 = MakePicture(c, "ImageIn1", {56, 165, 38, 17});
     m_imageIn1->setCursor(Qt::PointingHandCursor);
     m_imageIn1->hide();
     Wire(m_imageIn1, {}, [this] { ModeSwitchClick(); });
@@ -222,8 +220,7 @@ void TfrmMain::BuildControls() {
                                          GameButton(QSize(40, 17), false));
         button->setToolTip(QString::fromLatin1(row.hint));
         button->setCursor(Qt::PointingHandCursor);
-        PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)),
-                                          GameButton(QSize(40, 17), true));
+        PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)));
         pressed->hide();
         QLabel* label = MakeLabel(c, row.label, QString::fromLatin1(row.caption), row.labelPlace,
                                   SansFont(11), kTeal);
@@ -265,13 +262,34 @@ void TfrmMain::BuildControls() {
             Arm(200);
         },
         [this] { LabelExitClick(); });
-    m_imageExit = MakePicture(c, "ImageExit", {195, 373, 66, 19}, ExitPressed(QSize(66, 19)));
+    m_imageExit = MakePicture(c, "ImageExit", {195, 373, 66, 19});
     m_imageExit->hide();
+}
 
-    m_edit1 = new QLineEdit(c);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setGeometry(87, 1, 121, 21);
-    m_edit1->hide();
+// The pictures that start hidden (the lit and pressed looks): drawn once the window is up, as
+// the first picture does not show them.
+void TfrmMain::DrawHiddenLooks() {
+    using namespace look;
+    m_image2->SetPicture(LaunchButton(QSize(220, 53), false));
+    m_kesButton->SetPicture(LaunchButton(QSize(220, 53), true));
+    m_imageIn1->SetPicture(GameButton(QSize(38, 17), true, false));
+    const QPixmap pressed = GameButton(QSize(40, 17), true);
+    for (PictureBox* box : m_typePressed) {
+        box->SetPicture(pressed);
+    }
+    m_imageExit->SetPicture(ExitPressed(QSize(66, 19)));
+}
+
+// The hidden field that carries the chosen movie's file name to the timer: made when a movie is
+// first chosen, as nothing shows it.
+QLineEdit& TfrmMain::Edit1() {
+    if (m_edit1 == nullptr) {
+        m_edit1 = new QLineEdit(m_client);
+        m_edit1->setObjectName(QStringLiteral("Edit1"));
+        m_edit1->setGeometry(87, 1, 121, 21);
+        m_edit1->hide();
+    }
+    return *m_edit1;
 }
 
 void TfrmMain::BuildMenu() {

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void movieStartsAfterChooserClosed();
     void alternateIntroduction();
     void hoverLooks();
+    void hiddenLooksAreDrawnOnceShown();
     void backgroundReset();
     void startUpRunsOnceAndWritesShortcutSilently();
     void desktopIconMenuReportsSuccess();
@@ -671,6 +672,27 @@ void TestMainWindow::hoverLooks() {
     m_timer->Fire();
     QVERIFY(!Control("ImageIn1")->isVisible());
     QVERIFY(Control("LabelModeOut")->isVisible());
+}
+
+// The lit and pressed pictures are drawn after the first show; each must have its picture by
+// the time the player can reach it (an undrawn one shows as a flat patch).
+void TestMainWindow::hiddenLooksAreDrawnOnceShown() {
+    MakeWindow();
+    for (const char* name : {"Image2", "KesButton", "ImageIn1", "ImageIn9", "ImageIn6", "ImageIn5",
+                             "ImageIn4", "ImageIn3", "ImageIn0", "ImageIn2", "ImageExit"}) {
+        QWidget* picture = Control(name);
+        picture->show();
+        const QImage shown = picture->grab().toImage();
+        picture->hide();
+        const QRgb first = shown.pixel(0, 0);
+        bool isFlat = true;
+        for (int y = 0; y < shown.height() && isFlat; ++y) {
+            for (int x = 0; x < shown.width() && isFlat; ++x) {
+                isFlat = shown.pixel(x, y) == first;
+            }
+        }
+        QVERIFY2(!isFlat, name);
+    }
 }
 
 void TestMainWindow::backgroundReset() {
