@@ -45,10 +45,7 @@ void ScanPacer::Activate() {
         return;
     }
     if (m_next >= m_total) {
-        m_steps.ScanEnded();
-        if (onFinished) {
-            onFinished();
-        }
+        End();
         return;
     }
     RunStep();
@@ -62,6 +59,10 @@ void ScanPacer::Stop() {
 
 void ScanPacer::Finish() {
     ShowStep();
+    End();
+}
+
+void ScanPacer::End() {
     m_steps.ScanEnded();
     if (onFinished) {
         onFinished();

@@ -46,14 +46,14 @@ public:
 
     bool IsRunning() const { return m_running; }
     int Next() const { return m_next; }
-    int Total() const { return m_total; }
     platform::Timer& Timer() { return *m_timer; }
 
 private:
     void TimerTick();
     void Advance();  // the step shared by ScanNext and the timer
     void RunStep();  // starts the refresh of the next server
-    void Finish();
+    void Finish();   // the bar at its end, then End
+    void End();      // the rows shown anew, the view told
     void ShowStep();
 
     ScanSteps& m_steps;
