@@ -17,12 +17,13 @@ namespace kestrava {
 
 using platform::FileExists;
 using platform::InFolder;
-using platform::IniFile;
 using platform::IsNativeProgram;
 using platform::kMaxIniBytes;
 using platform::kShellFailed;
 using platform::kShellFileNotFound;
 using platform::kShellNoProgram;
+using platform::ReadIniValue;
+using platform::ReadWholeFile;
 using platform::Result;
 using platform::ShellStart;
 using platform::SplitCommandLine;
@@ -124,9 +125,13 @@ GameProgram Named(const QString& setting, const char* key, const QString& homeFo
 }  // namespace
 
 GameBuildSettings ReadGameBuildSettings(const QString& systemFolder) {
-    const IniFile ini(InFolder(systemFolder, QString::fromLatin1(kLauncherSettingsFileName)));
+    // One read for all the keys; a file that is missing or cannot be read leaves them empty.
+    QByteArray content;
+    static_cast<void>(
+        ReadWholeFile(InFolder(systemFolder, QString::fromLatin1(kLauncherSettingsFileName)),
+                      content, kMaxIniBytes));
     auto read = [&](const char* key) {
-        return QString::fromUtf8(ini.ReadString(kLauncherSettingsSection, key)).trimmed();
+        return QString::fromUtf8(ReadIniValue(content, kLauncherSettingsSection, key)).trimmed();
     };
     return {read(kGameBuildKey),        read(kGameProgramKey), read(kServerProgramKey),
             read(kPreferenceFolderKey), read(kWineCommandKey), read(kWinePrefixKey)};

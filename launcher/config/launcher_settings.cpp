@@ -24,11 +24,16 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder) {
 LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGenerator& random) {
     const QString path =
         platform::InFolder(launcherFolder, QString::fromLatin1(kLauncherSettingsFileName));
-    const platform::IniFile ini(path);
+    // Read once: the values come from the text in memory. A file that cannot be read (too large,
+    // no permission) gives the defaults for this run and is left as it is.
+    QByteArray content;
+    const bool isReadable =
+        !platform::FileExists(path) ||
+        static_cast<bool>(platform::ReadWholeFile(path, content, platform::kMaxIniBytes));
     std::vector<IniWrite> missing;
     // An empty value is as good as none: an empty password would open the web admin to all.
     auto read = [&](const char* key, const QString& fallback) {
-        const QByteArray stored = ini.ReadString(kLauncherSettingsSection, key);
+        const QByteArray stored = platform::ReadIniValue(content, kLauncherSettingsSection, key);
         if (!stored.isEmpty()) {
             return QString::fromLatin1(stored);
         }
@@ -43,16 +48,10 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
     settings.makersName = read(kMakersKey, QString::fromLatin1(kDefaultMakersName));
     settings.masterServers =
         read(kestrava::kMasterServersKey, QString::fromLatin1(kestrava::kDefaultMasterServers));
-    if (missing.empty()) {
+    if (missing.empty() || !isReadable) {
         return settings;
     }
 
-    QByteArray content;
-    if (platform::FileExists(path)) {
-        if (!platform::ReadWholeFile(path, content, platform::kMaxIniBytes)) {
-            return settings;  // unreadable: keep it as it is and use the values for this run
-        }
-    }
     // One write with the owner-only mode: the file appears complete and restricted at once, so
     // a kill can leave neither an empty file nor the password readable by others. A folder
     // that cannot be written still gives the values for this run.
