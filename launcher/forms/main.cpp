@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(QString launcherFolder, platform::Prompter& prompter, Launche
     m_timer1->SetHandler([this] { Timer1Timer(); });
 
     BuildControls();
+    SetHiddenLooks();
     BuildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -127,7 +128,6 @@ void TfrmMain::showEvent(QShowEvent* event) {
         }
         // Once the window is really up: a message of the start-up steps then stands over it
         // (not alone on the desktop), and their file writes do not hold back its first picture.
-        QMetaObject::invokeMethod(this, &TfrmMain::DrawHiddenLooks, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
     }
 }

@@ -98,7 +98,7 @@ private:
     void BuildControls();
     void BuildMenu();
     QLineEdit& Edit1();
-    void DrawHiddenLooks();
+    void SetHiddenLooks();
     void Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick);
     void Arm(int intervalMs);
     void HidePressedLooks();

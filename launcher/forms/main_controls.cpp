@@ -134,7 +134,7 @@ void TfrmMain::BuildControls() {
     m_kesButton->hide();
 
     m_lblGame = MakeLabel(c, "lblGame", QStringLiteral(" Game "), {120, 105, 61, 24},
-                          VerdanaFont(12), kTeal);
+                          FixedCaption(VerdanaFont(12)), kTeal);
     m_lblGame->setAlignment(Qt::AlignCenter);
     m_lblGame->setToolTip(QStringLiteral("Launch Kestrava"));
     m_lblGame->setCursor(Qt::PointingHandCursor);
@@ -148,14 +148,14 @@ void TfrmMain::BuildControls() {
         },
         [this] { lblGameClick(); });
     m_lblSkins = MakeLabel(c, "lblSkins", QStringLiteral("    Skins    "), {188, 105, 64, 24},
-                           VerdanaFont(12), kTeal);
+                           FixedCaption(VerdanaFont(12)), kTeal);
     m_lblSkins->setAlignment(Qt::AlignCenter);
     m_lblSkins->setToolTip(QStringLiteral("Select a Skin"));
     m_lblSkins->setCursor(Qt::PointingHandCursor);
     Wire(
         m_lblSkins, [this] { SetLabelColour(m_lblSkins, kAqua); }, [this] { lblSkinsClick(); });
     m_lblServers = MakeLabel(c, "lblServers", QStringLiteral("  Servers   "), {48, 108, 61, 21},
-                             ArialFont(13), kTeal);
+                             FixedCaption(ArialFont(13)), kTeal);
     m_lblServers->setAlignment(Qt::AlignCenter);
     m_lblServers->setToolTip(QStringLiteral("Join a Server"));
     m_lblServers->setCursor(Qt::PointingHandCursor);
@@ -174,7 +174,7 @@ void TfrmMain::BuildControls() {
     m_imageIn1->hide();
     Wire(m_imageIn1, {}, [this] { ModeSwitchClick(); });
     m_labelModeOut = MakeLabel(c, "LabelModeOut", QStringLiteral("Mode"), {61, 167, 27, 13},
-                               SansFont(11), kTeal);
+                               FixedCaption(SansFont(11)), kTeal);
     m_labelModeOut->setToolTip(QStringLiteral("Switch Game Modes"));
     m_labelModeOut->setCursor(Qt::PointingHandCursor);
     Wire(
@@ -186,7 +186,7 @@ void TfrmMain::BuildControls() {
         },
         [this] { ModeSwitchClick(); });
     m_labelModeIn = MakeLabel(c, "LabelModeIn", QStringLiteral(" Mode "), {60, 168, 29, 13},
-                              SerifFont(9), kAqua);
+                              FixedCaption(SerifFont(9)), kAqua);
     m_labelModeIn->setCursor(Qt::PointingHandCursor);
     m_labelModeIn->hide();
     Wire(m_labelModeIn, {}, [this] { ModeSwitchClick(); });
@@ -197,11 +197,11 @@ void TfrmMain::BuildControls() {
         Arm(300);
     };
     m_labDedicated = MakeLabel(c, "labDedicated", QStringLiteral("  Dedicated  "),
-                               {148, 164, 58, 13}, SansFont(11), kSilver);
+                               {148, 164, 58, 13}, FixedCaption(SansFont(11)), kSilver);
     m_labListen = MakeLabel(c, "labListen", QStringLiteral("  Listen  "), {156, 164, 42, 13},
-                            SansFont(11), kSilver);
+                            FixedCaption(SansFont(11)), kSilver);
     m_labSingle = MakeLabel(c, "labSingle", QStringLiteral("  Single Play  "), {148, 164, 58, 13},
-                            SansFont(11), kSilver);
+                            FixedCaption(SansFont(11)), kSilver);
     for (QLabel* label : {m_labDedicated, m_labListen, m_labSingle}) {
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -223,7 +223,7 @@ void TfrmMain::BuildControls() {
         PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)));
         pressed->hide();
         QLabel* label = MakeLabel(c, row.label, QString::fromLatin1(row.caption), row.labelPlace,
-                                  SansFont(11), kTeal);
+                                  FixedCaption(SansFont(11)), kTeal);
         FitWidth(label);
         m_typeButtons[index] = button;
         m_typePressed[index] = pressed;
@@ -250,7 +250,7 @@ void TfrmMain::BuildControls() {
     }
 
     m_labelExit = MakeLabel(c, "LabelExit", QStringLiteral("       Exit  "), {196, 376, 61, 13},
-                            SerifFont(9), kTeal);
+                            FixedCaption(SerifFont(9)), kTeal);
     m_labelExit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_labelExit->setToolTip(QStringLiteral("Quit Kestrava"));
     m_labelExit->setCursor(Qt::PointingHandCursor);
@@ -266,18 +266,16 @@ void TfrmMain::BuildControls() {
     m_imageExit->hide();
 }
 
-// The pictures that start hidden (the lit and pressed looks): drawn once the window is up, as
-// the first picture does not show them.
-void TfrmMain::DrawHiddenLooks() {
+// The pictures that start hidden (the lit and pressed looks) are drawn when first shown.
+void TfrmMain::SetHiddenLooks() {
     using namespace look;
-    m_image2->SetPicture(LaunchButton(QSize(220, 53), false));
-    m_kesButton->SetPicture(LaunchButton(QSize(220, 53), true));
-    m_imageIn1->SetPicture(GameButton(QSize(38, 17), true, false));
-    const QPixmap pressed = GameButton(QSize(40, 17), true);
+    m_image2->SetPictureOnFirstPaint([] { return LaunchButton(QSize(220, 53), false); });
+    m_kesButton->SetPictureOnFirstPaint([] { return LaunchButton(QSize(220, 53), true); });
+    m_imageIn1->SetPictureOnFirstPaint([] { return GameButton(QSize(38, 17), true, false); });
     for (PictureBox* box : m_typePressed) {
-        box->SetPicture(pressed);
+        box->SetPictureOnFirstPaint([] { return GameButton(QSize(40, 17), true); });
     }
-    m_imageExit->SetPicture(ExitPressed(QSize(66, 19)));
+    m_imageExit->SetPictureOnFirstPaint([] { return ExitPressed(QSize(66, 19)); });
 }
 
 // The hidden field that carries the chosen movie's file name to the timer: made when a movie is

@@ -1,6 +1,7 @@
 #include "launcher/forms/main_look.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
@@ -17,12 +18,27 @@ using namespace look;
 
 namespace {
 
-QFont FontOf(const QStringList& families, int pixelSize, bool bold = false) {
+// The first of the families installed here, or the whole list when none is. Naming the
+// installed family alone spares the font database a search through every installed font for a
+// stand-in each time a family in front of it is missing (the fonts differ between machines).
+QStringList InstalledFamily(const QStringList& families) {
+    QStringList installed = QFontDatabase::families();
+    for (QString& name : installed) {
+        name = name.section(QStringLiteral(" ["), 0, 0);  // "Family [Foundry]"
+    }
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            return {family};
+        }
+    }
+    return families;
+}
+
+QFont FontOf(const QStringList& families, int pixelSize, QFont::StyleHint hint) {
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(hint);
     return font;
 }
 
@@ -59,26 +75,31 @@ void Plate(QPainter& painter, QRectF area, const QColor& top, const QColor& bott
 }  // namespace
 
 QFont SansFont(int pixelSize) {
-    return FontOf({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                   QStringLiteral("DejaVu Sans")},
-                  pixelSize);
+    static const QStringList families =
+        InstalledFamily({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                         QStringLiteral("DejaVu Sans")});
+    return FontOf(families, pixelSize, QFont::SansSerif);
 }
 
 QFont VerdanaFont(int pixelSize) {
-    return FontOf({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}, pixelSize);
+    static const QStringList families =
+        InstalledFamily({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    return FontOf(families, pixelSize, QFont::SansSerif);
 }
 
 QFont ArialFont(int pixelSize) {
-    return FontOf({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                   QStringLiteral("DejaVu Sans")},
-                  pixelSize);
+    return SansFont(pixelSize);
 }
 
 QFont SerifFont(int pixelSize) {
-    QFont font = FontOf({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
-                         QStringLiteral("Nimbus Roman")},
-                        pixelSize);
-    font.setStyleHint(QFont::Serif);
+    static const QStringList families =
+        InstalledFamily({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                         QStringLiteral("Nimbus Roman")});
+    return FontOf(families, pixelSize, QFont::Serif);
+}
+
+QFont FixedCaption(QFont font) {
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
@@ -88,12 +109,23 @@ PictureBox::PictureBox(QWidget* parent, QPixmap picture, QPixmap lit)
 }
 
 void PictureBox::SetPicture(QPixmap picture, QPixmap lit) {
+    m_draw = {};
     m_picture = std::move(picture);
     m_lit = std::move(lit);
     update();
 }
 
+void PictureBox::SetPictureOnFirstPaint(std::function<QPixmap()> draw) {
+    m_picture = {};
+    m_draw = std::move(draw);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
+    if (m_draw) {
+        m_picture = m_draw();
+        m_draw = {};
+    }
     const QPixmap& shown = m_isLit && !m_lit.isNull() ? m_lit : m_picture;
     if (shown.isNull()) {
         return;
@@ -188,7 +220,7 @@ QPixmap MainBackground(QSize size) {
     painter.drawRect(all.adjusted(1, 1, -2, -2));
 
     // The launch area's idle state: the mod's name, dim.
-    QFont title = SerifFont(30);
+    QFont title = FixedCaption(SerifFont(30));
     title.setBold(true);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     painter.setFont(title);
@@ -206,7 +238,7 @@ QPixmap MainBackground(QSize size) {
     }
     painter.drawLine(30, 370, size.width() - 30, 370);
 
-    QFont small = SansFont(10);
+    QFont small = FixedCaption(SansFont(10));
     painter.setFont(small);
     painter.setPen(QColor(0, 100, 104));
     painter.drawText(QRect(20, 380, 160, 14), Qt::AlignLeft | Qt::AlignVCenter,
@@ -221,7 +253,7 @@ QPixmap LaunchButton(QSize size, bool pressed) {
     const QRectF area = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
     Plate(painter, area, pressed ? QColor(0, 70, 74) : QColor(0, 110, 116),
           pressed ? QColor(0, 30, 34) : QColor(0, 40, 46), pressed ? kTeal : kAqua);
-    QFont title = SerifFont(30);
+    QFont title = FixedCaption(SerifFont(30));
     title.setBold(true);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     painter.setFont(title);
@@ -260,7 +292,7 @@ QPixmap ExitPressed(QSize size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     Plate(painter, QRectF(QPointF(0, 0), size), QColor(0, 160, 164), QColor(0, 60, 64), kAqua);
-    painter.setFont(SerifFont(9));
+    painter.setFont(FixedCaption(SerifFont(9)));
     painter.setPen(Qt::white);
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QStringLiteral("Exit"));
     return pixmap;

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -26,6 +27,9 @@ QFont SansFont(int pixelSize);     // "MS Sans Serif"
 QFont VerdanaFont(int pixelSize);  // Verdana
 QFont ArialFont(int pixelSize);    // Arial
 QFont SerifFont(int pixelSize);    // "MS Serif"
+// For the launcher's own fixed captions (plain Latin text the fonts above all hold): no other
+// font is looked up for characters they might lack. Text from files or messages keeps it.
+QFont FixedCaption(QFont font);
 
 // The launcher's picture control, for pictures and picture buttons alike: the picture stretched
 // over the control, or the lit picture while the pointer is over it when there is one. An empty
@@ -35,6 +39,9 @@ class PictureBox : public QWidget {
 public:
     explicit PictureBox(QWidget* parent, QPixmap picture = {}, QPixmap lit = {});
     void SetPicture(QPixmap picture, QPixmap lit = {});
+    // For a picture that starts hidden: drawn when the control is first painted, so the start
+    // draws only what the player sees.
+    void SetPictureOnFirstPaint(std::function<QPixmap()> draw);
 
 Q_SIGNALS:
     void Clicked();
@@ -48,6 +55,7 @@ protected:
 private:
     QPixmap m_picture;
     QPixmap m_lit;
+    std::function<QPixmap()> m_draw;
     bool m_isLit = false;
 };
 
