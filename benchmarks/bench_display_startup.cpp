@@ -186,6 +186,15 @@ void Report(const char* title, Program& program, Program& floor) {
                 pMs / fMs, kTargetTimeRatio, pMb - fMb, kTargetExtraMb);
 }
 
+void ReportReference(const char* title, const Program& program) {
+    std::vector<double> ms, mb;
+    for (const Sample& s : program.samples) {
+        ms.push_back(s.mappedMs);
+        mb.push_back(s.residentMb);
+    }
+    std::printf("%s:\n  %-8s %7.1f ms  %6.1f MB\n", title, program.label, Median(ms), Median(mb));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,7 +241,10 @@ int main(int argc, char** argv) {
     Program vantorFloor{"floor", here + QStringLiteral("/floor_vantor"), {}, {}};
     Program halcyra{"Halcyra", build + QStringLiteral("/launcher/Halcyra"), onFolder, {}};
     Program halcyraFloor{"floor", here + QStringLiteral("/floor_halcyra"), {}, {}};
-    Program* all[] = {&vantor, &vantorFloor, &halcyra, &halcyraFloor};
+    // A reference, not a floor: the bare picture window without Halcyra's menu bar.
+    Program halcyraBare{
+        "picture", here + QStringLiteral("/floor_halcyra"), {QStringLiteral("--picture-only")}, {}};
+    Program* all[] = {&vantor, &vantorFloor, &halcyra, &halcyraFloor, &halcyraBare};
     for (Program* program : all) {
         if (!QFileInfo(program->path).isExecutable()) {
             std::fprintf(stderr, "bench_display_startup: %s is not built\n",
@@ -257,8 +269,15 @@ int main(int argc, char** argv) {
                 program->samples.push_back(sample);
             }
         }
+        const Sample bare = RunOnce(watch, halcyraBare);
+        if (bare.mappedMs >= 0) {
+            halcyraBare.samples.push_back(bare);
+        }
     }
     Report("Vantor start-up, 20 stored servers", vantor, vantorFloor);
-    Report("Halcyra start-up", halcyra, halcyraFloor);
+    Report("Halcyra start-up (floor: a main window with a menu bar over a 300 x 415 picture)",
+           halcyra, halcyraFloor);
+    ReportReference("  for reference, the bare 300 x 434 picture window without a menu bar",
+                    halcyraBare);
     return 0;
 }
