@@ -17,13 +17,12 @@ namespace kestrava {
 
 using platform::FileExists;
 using platform::InFolder;
+using platform::IniSnapshot;
 using platform::IsNativeProgram;
 using platform::kMaxIniBytes;
 using platform::kShellFailed;
 using platform::kShellFileNotFound;
 using platform::kShellNoProgram;
-using platform::ReadIniValue;
-using platform::ReadWholeFile;
 using platform::Result;
 using platform::ShellStart;
 using platform::SplitCommandLine;
@@ -126,12 +125,9 @@ GameProgram Named(const QString& setting, const char* key, const QString& homeFo
 
 GameBuildSettings ReadGameBuildSettings(const QString& systemFolder) {
     // One read for all the keys; a file that is missing or cannot be read leaves them empty.
-    QByteArray content;
-    static_cast<void>(
-        ReadWholeFile(InFolder(systemFolder, QString::fromLatin1(kLauncherSettingsFileName)),
-                      content, kMaxIniBytes));
+    const IniSnapshot ini(InFolder(systemFolder, QString::fromLatin1(kLauncherSettingsFileName)));
     auto read = [&](const char* key) {
-        return QString::fromUtf8(ReadIniValue(content, kLauncherSettingsSection, key)).trimmed();
+        return QString::fromUtf8(ini.ReadString(kLauncherSettingsSection, key)).trimmed();
     };
     return {read(kGameBuildKey),        read(kGameProgramKey), read(kServerProgramKey),
             read(kPreferenceFolderKey), read(kWineCommandKey), read(kWinePrefixKey)};

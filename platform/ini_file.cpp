@@ -171,6 +171,14 @@ QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
     return ReadIniValue(data, section, key, defaultValue);
 }
 
+IniSnapshot::IniSnapshot(const QString& path)
+    : m_isRead(static_cast<bool>(ReadWholeFile(path, m_data, kMaxIniBytes))) {}
+
+QByteArray IniSnapshot::ReadString(QByteArrayView section, QByteArrayView key,
+                                   const QByteArray& defaultValue) const {
+    return ReadIniValue(m_data, section, key, defaultValue);
+}
+
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
                         const QByteArray& defaultValue) {
     const std::vector<Line> lines = SplitLines(data);

@@ -44,6 +44,24 @@ private:
     QString m_path;
 };
 
+// An ini file read once for several reads (a start-up reading many keys): the reads follow
+// IniFile::ReadString's rules on the text as it was when the snapshot was made. A file that is
+// missing, cannot be read or is larger than kMaxIniBytes reads as empty: every read gives its
+// default, and IsRead() says so.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(const QString& path);
+
+    bool IsRead() const { return m_isRead; }
+    const QByteArray& Text() const { return m_data; }
+    QByteArray ReadString(QByteArrayView section, QByteArrayView key,
+                          const QByteArray& defaultValue = {}) const;
+
+private:
+    QByteArray m_data;
+    bool m_isRead = false;
+};
+
 // The read rules of IniFile::ReadString applied to ini text in memory.
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
                         const QByteArray& defaultValue = {});

@@ -24,16 +24,14 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder) {
 LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGenerator& random) {
     const QString path =
         platform::InFolder(launcherFolder, QString::fromLatin1(kLauncherSettingsFileName));
-    // Read once: the values come from the text in memory. A file that cannot be read (too large,
-    // no permission) gives the defaults for this run and is left as it is.
-    QByteArray content;
-    const bool isReadable =
-        !platform::FileExists(path) ||
-        static_cast<bool>(platform::ReadWholeFile(path, content, platform::kMaxIniBytes));
+    // Read once. A file that cannot be read (too large, no permission) gives the defaults for
+    // this run and is left as it is.
+    const platform::IniSnapshot ini(path);
+    const bool isReadable = ini.IsRead() || !platform::FileExists(path);
     std::vector<IniWrite> missing;
     // An empty value is as good as none: an empty password would open the web admin to all.
     auto read = [&](const char* key, const QString& fallback) {
-        const QByteArray stored = platform::ReadIniValue(content, kLauncherSettingsSection, key);
+        const QByteArray stored = ini.ReadString(kLauncherSettingsSection, key);
         if (!stored.isEmpty()) {
             return QString::fromLatin1(stored);
         }
@@ -55,7 +53,7 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
     // One write with the owner-only mode: the file appears complete and restricted at once, so
     // a kill can leave neither an empty file nor the password readable by others. A folder
     // that cannot be written still gives the values for this run.
-    if (const std::optional<QByteArray> updated = WithIniWrites(content, missing)) {
+    if (const std::optional<QByteArray> updated = WithIniWrites(ini.Text(), missing)) {
         static_cast<void>(platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode));
     }
     return settings;

@@ -9,8 +9,9 @@ std::optional<QList<QByteArray>> ReadNicknames(const platform::IniFile& file) {
         return std::nullopt;
     }
     QList<QByteArray> names;
+    const platform::IniSnapshot snapshot(file.Path());
     for (int position = 1; position <= kNicknameCapacity; ++position) {
-        QByteArray name = file.ReadString(kNicksSection, NickKey(position));
+        QByteArray name = snapshot.ReadString(kNicksSection, NickKey(position));
         if (name.isEmpty()) {
             break;
         }

@@ -126,7 +126,7 @@ bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
     if (!platform::FileExists(path)) {
         return true;
     }
-    const platform::IniFile profile(path);
+    const platform::IniSnapshot profile(path);
     const QByteArray numSkin = profile.ReadString(kestrava::kProfileSection, kestrava::kNumSkinKey);
     identity.skinType = profile.ReadString(kestrava::kProfileSection, kestrava::kSkinTypeKey);
     if (numSkin.isEmpty()) {

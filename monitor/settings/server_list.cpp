@@ -72,7 +72,7 @@ bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
         entry.slots = std::move(slots);
     }
     table.count = 0;
-    const platform::IniFile ini(path);
+    const platform::IniSnapshot ini(path);
     for (int position = 1; position <= kServerCapacity; ++position) {
         const QByteArray value = ini.ReadString(kServersSection, ServerKey(position));
         if (value.isEmpty()) {
@@ -181,8 +181,9 @@ std::optional<QList<DialogServer>> ReadDialogServers(const platform::IniFile& fi
         return std::nullopt;
     }
     QList<DialogServer> servers;
+    const platform::IniSnapshot snapshot(file.Path());
     for (int position = 1; position <= kServerCapacity; ++position) {
-        const QByteArray value = file.ReadString(kServersSection, ServerKey(position));
+        const QByteArray value = snapshot.ReadString(kServersSection, ServerKey(position));
         if (value.isEmpty()) {
             break;
         }

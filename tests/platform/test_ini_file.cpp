@@ -168,16 +168,25 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("r.ini");
         QVERIFY(platform::WriteWholeFile(path, contents));
         QCOMPARE(IniFile(path).ReadString(section, key, "<default>"), expected);
+        QCOMPARE(platform::IniSnapshot(path).ReadString(section, key, "<default>"), expected);
     }
 
     void missingFileReadsDefaultAndIsCreatedByWrite() {
         const QString path = m_dir.filePath("new.ini");
         IniFile ini(path);
         QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
+        const platform::IniSnapshot before(path);
+        QVERIFY(!before.IsRead());
+        QCOMPARE(before.ReadString("A", "x", "dflt"), QByteArray("dflt"));
         QVERIFY(!QFile::exists(path));
         QVERIFY(ini.WriteString("A", "x", "1"));
         QVERIFY(ini.WriteString("A", "y", "2"));
         QCOMPARE(testsupport::FileBytes(path, "<missing>"), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+        // A snapshot keeps the text it read; a later write shows in the next one.
+        const platform::IniSnapshot after(path);
+        QVERIFY(ini.WriteString("A", "x", "3"));
+        QCOMPARE(after.ReadString("A", "x"), QByteArray("1"));
+        QCOMPARE(platform::IniSnapshot(path).ReadString("A", "x"), QByteArray("3"));
     }
 
     void refusesWhatCannotBeReadBack_data() {
@@ -239,6 +248,8 @@ private Q_SLOTS:
         QVERIFY(platform::WriteWholeFile(path, contents));
         IniFile ini(path);
         QCOMPARE(ini.ReadString("A", "x", "dflt"), QByteArray("dflt"));
+        QVERIFY(!platform::IniSnapshot(path).IsRead());
+        QCOMPARE(platform::IniSnapshot(path).ReadString("A", "x", "dflt"), QByteArray("dflt"));
         const platform::Result written = ini.WriteString("A", "x", "2");
         QVERIFY(!written);
         QVERIFY2(written.Message().contains(path), qPrintable(written.Message()));
