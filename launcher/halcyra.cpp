@@ -7,9 +7,11 @@
 #include "platform/program_folder.h"
 #include "platform/program_options.h"
 #include "platform/ui/application_setup.h"
+#include "platform/ui/font_warm_up.h"
 #include "platform/ui/message_box_prompter.h"
 
 int main(int argc, char** argv) {
+    platform::FontWarmUp fonts;
     QApplication app(argc, argv);
     platform::SetUpApplication(QStringLiteral("Halcyra"), QStringLiteral("5.2"));
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = platform::ProgramFolder(options->systemFolder);
 
+    fonts.Wait();
     platform::MessageBoxPrompter prompter;
     launcher::TfrmMain window(folder, prompter, launcher::LoadLauncherSettings(folder),
                               platform::MakeQtTimer());

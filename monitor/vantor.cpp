@@ -6,9 +6,11 @@
 #include "platform/program_folder.h"
 #include "platform/program_options.h"
 #include "platform/ui/application_setup.h"
+#include "platform/ui/font_warm_up.h"
 #include "platform/ui/message_box_prompter.h"
 
 int main(int argc, char** argv) {
+    platform::FontWarmUp fonts;
     QApplication app(argc, argv);
     platform::SetUpApplication(QStringLiteral("Vantor"), QStringLiteral("1.3"));
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     // closes the window, not when the last visible window goes.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    fonts.Wait();
     platform::MessageBoxPrompter prompter;
     monitor::MonitorServices services;
     services.monitorFolder = options->systemFolder;

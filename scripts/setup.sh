@@ -3,7 +3,7 @@
 # --tidy adds clang-tidy for scripts/tidy.sh.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev clang-format)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev clang-format)
 case "${1:-}" in
     "") ;;
     --tidy) packages+=(clang-tidy) ;;
