@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +23,26 @@ QString ErrorText(int error) {
 }
 
 // Plain non-blocking IPv4 datagram socket; the read notifier tells when a datagram waits.
+// How long a datagram waited since the kernel stamped its arrival (SO_TIMESTAMPNS, on the
+// system clock); 0 without a stamp, or when the clock was set back in between.
+qint64 WaitedMs(const msghdr& message) {
+    for (const cmsghdr* part = CMSG_FIRSTHDR(&message); part != nullptr;
+         part = CMSG_NXTHDR(const_cast<msghdr*>(&message), const_cast<cmsghdr*>(part))) {
+        if (part->cmsg_level != SOL_SOCKET || part->cmsg_type != SCM_TIMESTAMPNS ||
+            part->cmsg_len < CMSG_LEN(sizeof(timespec))) {
+            continue;
+        }
+        timespec arrival{};
+        std::memcpy(&arrival, CMSG_DATA(part), sizeof arrival);
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 waitedNs = (qint64(now.tv_sec) - qint64(arrival.tv_sec)) * 1000000000 +
+                                (qint64(now.tv_nsec) - qint64(arrival.tv_nsec));
+        return waitedNs > 0 ? waitedNs / 1000000 : 0;
+    }
+    return 0;
+}
+
 class PosixUdpEndpoint final : public UdpEndpoint {
 public:
     ~PosixUdpEndpoint() override {
@@ -74,22 +95,32 @@ public:
         return sent == datagram.size();
     }
 
-    qint64 Receive(char* area, qint64 capacity, QString* sourceAddress,
-                   quint16* sourcePort) override {
+    qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
+                   qint64* waitedMs) override {
         if (m_fd < 0 || !area || capacity < 0) {
             return -1;
         }
         sockaddr_in source{};
-        socklen_t sourceLength = sizeof source;
+        iovec data{area, size_t(capacity)};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))] = {};
+        msghdr message{};
+        message.msg_name = &source;
+        message.msg_namelen = sizeof source;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
         // Without MSG_TRUNC the kernel copies at most capacity bytes and drops the rest.
-        const ssize_t length = ::recvfrom(m_fd, area, size_t(capacity), 0,
-                                          reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        const ssize_t length = ::recvmsg(m_fd, &message, 0);
         if (length < 0) {
             const int error = errno;
             if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
                 TellErrorLater(ErrorText(error));
             }
             return -1;
+        }
+        if (waitedMs) {
+            *waitedMs = WaitedMs(message);
         }
         m_readDuringNotification = true;
         m_notifier->setEnabled(true);  // a listener that skipped one is told about the next
@@ -130,6 +161,9 @@ private:
             ::close(fd);
             return ErrorText(error);
         }
+        // Arrival stamps for the replies' times; without them a reply counts from its reading.
+        const int on = 1;
+        static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on));
         m_fd = fd;
         m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, &m_owner);
         const quint64 generation = m_generation;

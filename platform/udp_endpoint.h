@@ -8,6 +8,9 @@
 //  - Send sends one datagram to the aimed address and port.
 //  - Receive reads the waiting datagram into area (at most capacity bytes; a longer one is cut)
 //    and returns its length, source address and source port, or -1 when nothing could be read.
+//    waitedMs (optional) tells how long the datagram had been waiting since it reached this
+//    machine, in whole milliseconds, as the system stamped its arrival (0 when it did not): a
+//    reply's time is its arrival, not the moment a busy event loop got round to it.
 //    Opening an open endpoint first drops the old socket without a closed notification. An
 //    address that is not dotted IPv4 text (or a socket that cannot bind) gives no ready
 //    notification; the error notification follows from the event loop after Open returns.
@@ -44,8 +47,8 @@ public:
     virtual void Open(const QString& address, quint16 port) = 0;
     virtual bool IsOpen() const = 0;
     virtual bool Send(QByteArrayView datagram) = 0;
-    virtual qint64 Receive(char* area, qint64 capacity, QString* sourceAddress,
-                           quint16* sourcePort) = 0;
+    virtual qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
+                           qint64* waitedMs = nullptr) = 0;
     virtual void Close() = 0;
 };
 

@@ -144,8 +144,9 @@ void QueryCycle::EndpointDataAvailable() {
     m_state.replyArea.fill('\0', platform::kDatagramAreaBytes);
     QString source;
     quint16 sourcePort = 0;
+    qint64 waitedMs = 0;
     const qint64 length = m_endpoint.Receive(m_state.replyArea.data(), platform::kDatagramAreaBytes,
-                                             &source, &sourcePort);
+                                             &source, &sourcePort, &waitedMs);
     if (length < 0 || sourcePort != m_state.queryPort ||
         source != QString::fromLatin1(m_state.address)) {
         return;
@@ -159,7 +160,8 @@ void QueryCycle::EndpointDataAvailable() {
         }
         m_state.awaitingReply = false;
         m_state.echoPending = false;
-        const qint64 elapsedMs = nowMs - m_state.sendTimeMs;
+        // Timed to the reply's arrival: a busy event loop that reads it late adds nothing.
+        const qint64 elapsedMs = std::max<qint64>(nowMs - waitedMs - m_state.sendTimeMs, 0);
         m_endpoint.Close();
         ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
         entry.ping = CutTo(QByteArray::number(elapsedMs), kEntryPingWidth);

@@ -142,6 +142,16 @@ private Q_SLOTS:
         QCOMPARE(rig.table.entries[1].name, QByteArray("Unknown"));
     }
 
+    // A reply read late (a busy event loop) is timed to its arrival, as the endpoint reports it.
+    void pingIsTimedToTheReplysArrival() {
+        Rig rig;
+        rig.clock.SetNowMs(500);
+        QVERIFY(rig.cycle.StartPing(1));
+        rig.clock.AdvanceMs(123);
+        rig.endpoint.Deliver("\\ECHO\\Vermix", kAddress, 0, 23);
+        QCOMPARE(rig.table.entries[1].ping, QByteArray("100"));
+    }
+
     void silentServerTimesOut_data() {
         QTest::addColumn<bool>("isPing");
         QTest::newRow("ping") << true;

@@ -107,6 +107,22 @@ private Q_SLOTS:
         QCOMPARE(m_listener->ReadOne(), -1);
     }
 
+    // The arrival stamp: a datagram left unread reports at least the time it waited (the
+    // reading side's delay is not counted as the peer's).
+    void readTellsHowLongTheDatagramWaited() {
+        m_listener->onData = [] {};  // read nothing when told
+        m_endpoint->Open("127.0.0.1", m_peer->localPort());
+        QVERIFY(m_endpoint->Send("\\echo\\"));
+        const quint16 endpointPort = ReceiveAtPeer("\\echo\\");
+        m_peer->writeDatagram("\\echo\\", QHostAddress::LocalHost, endpointPort);
+        QTRY_VERIFY_WITH_TIMEOUT(m_listener->events.contains("data"), 5000);
+        QTest::qSleep(60);
+        char area[platform::kDatagramAreaBytes];
+        qint64 waitedMs = -1;
+        QCOMPARE(m_endpoint->Receive(area, sizeof area, nullptr, nullptr, &waitedMs), qint64(6));
+        QVERIFY2(waitedMs >= 55, qPrintable(QString::number(waitedMs)));
+    }
+
     void closeFromInsideTheDataNotification() {
         m_endpoint->Open("127.0.0.1", m_peer->localPort());
         QVERIFY(m_endpoint->Send("\\echo\\Vermix"));

@@ -29,7 +29,7 @@ bool ScriptedEndpoint::Send(QByteArrayView datagram) {
 }
 
 qint64 ScriptedEndpoint::Receive(char* area, qint64 capacity, QString* sourceAddress,
-                                 quint16* sourcePort) {
+                                 quint16* sourcePort, qint64* waitedMs) {
     if (!m_isOpen || m_pending.isEmpty()) {
         return -1;
     }
@@ -47,6 +47,9 @@ qint64 ScriptedEndpoint::Receive(char* area, qint64 capacity, QString* sourceAdd
     if (sourcePort) {
         *sourcePort = next.sourcePort;
     }
+    if (waitedMs) {
+        *waitedMs = next.waitedMs;
+    }
     return length;
 }
 
@@ -63,11 +66,12 @@ void ScriptedEndpoint::Close() {
 }
 
 void ScriptedEndpoint::Deliver(const QByteArray& datagram, const QString& sourceAddress,
-                               quint16 sourcePort) {
+                               quint16 sourcePort, qint64 waitedMs) {
     if (!m_isOpen) {
         return;
     }
-    m_pending.append({datagram, sourceAddress, sourcePort != 0 ? sourcePort : m_port, true});
+    m_pending.append(
+        {datagram, sourceAddress, sourcePort != 0 ? sourcePort : m_port, true, waitedMs});
     if (m_listener) {
         m_listener->EndpointDataAvailable();
     }

@@ -23,14 +23,15 @@ public:
     void Open(const QString& address, quint16 port) override;
     bool IsOpen() const override { return m_isOpen; }
     bool Send(QByteArrayView datagram) override;
-    qint64 Receive(char* area, qint64 capacity, QString* sourceAddress,
-                   quint16* sourcePort) override;
+    qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
+                   qint64* waitedMs = nullptr) override;
     void Close() override;
 
     // A datagram arrives: it is queued and the data notification runs. Ignored while closed,
     // as a closed socket receives nothing. Without a source port it comes from the port the
-    // endpoint is aimed at.
-    void Deliver(const QByteArray& datagram, const QString& sourceAddress, quint16 sourcePort = 0);
+    // endpoint is aimed at. waitedMs: how long it says the datagram waited before the read.
+    void Deliver(const QByteArray& datagram, const QString& sourceAddress, quint16 sourcePort = 0,
+                 qint64 waitedMs = 0);
     // A data notification whose datagram cannot be read (Receive fails).
     void DeliverUnreadable();
     void FireError(const QString& reason = QStringLiteral("scripted error"));
@@ -52,6 +53,7 @@ private:
         QString source;
         quint16 sourcePort = 0;
         bool isReadable = true;
+        qint64 waitedMs = 0;
     };
 
     platform::UdpEndpointListener* m_listener = nullptr;
