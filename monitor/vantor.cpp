@@ -9,9 +9,9 @@
 #include "platform/ui/font_warm_up.h"
 #include "platform/ui/message_box_prompter.h"
 
-int main(int argc, char** argv) {
-    platform::FontWarmUp fonts;
-    QApplication app(argc, argv);
+namespace {
+
+int Run(QApplication& app, platform::FontWarmUp& fonts) {
     platform::SetUpApplication(QStringLiteral("Vantor"), QStringLiteral("1.3"));
 
     int exitCode = 0;
@@ -42,4 +42,17 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     frmMain.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Started first, so the font configuration is read while Qt connects to the display.
+    platform::FontWarmUp fonts;
+    QApplication app(argc, argv);
+    const int exitCode = Run(app, fonts);
+    // Also after an early end (--help, a second instance): the application's end takes the
+    // font configuration down, so the reading must be over before it.
+    fonts.Wait();
+    return exitCode;
 }

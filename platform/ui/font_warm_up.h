@@ -4,10 +4,12 @@
 // instead of reading it then (tens of configuration files: most of the fonts' cost at start).
 //
 // Contract:
-//  - Made before QApplication; Wait() before the first window is built. Nothing else is
-//    shared with the thread, and the toolkit's own reading of the configuration stays the
-//    one that counts: if it comes first, the thread's reading is simply not used.
-//  - The destructor waits too, so an early return (a --help, a second instance) is safe.
+//  - Made before QApplication; Wait() before the first window is built, and on every way out
+//    before the QApplication is destroyed (an early end too: --help, a second instance), as
+//    the application's end takes the font configuration down. Nothing else is shared with the
+//    thread; when the toolkit reads the configuration at the same time, one of the two
+//    readings is kept and the other dropped.
+//  - The destructor waits too.
 //  - Where the program was built without the font configuration library it does nothing.
 
 #include <thread>
