@@ -22,7 +22,6 @@ QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Plain non-blocking IPv4 datagram socket; the read notifier tells when a datagram waits.
 // How long a datagram waited since the kernel stamped its arrival (SO_TIMESTAMPNS, on the
 // system clock); 0 without a stamp, or when the clock was set back in between.
 qint64 WaitedMs(const msghdr& message) {
@@ -43,6 +42,7 @@ qint64 WaitedMs(const msghdr& message) {
     return 0;
 }
 
+// Plain non-blocking IPv4 datagram socket; the read notifier tells when a datagram waits.
 class PosixUdpEndpoint final : public UdpEndpoint {
 public:
     ~PosixUdpEndpoint() override {
