@@ -76,6 +76,7 @@ std::shared_ptr<Pending> StartLookup(const QString& name) {
                 state.receiver, [post = state.post, answer] { post(answer); },
                 Qt::QueuedConnection);
         }
+        state.post = nullptr;
     };
     if (IsDotted(name)) {
         HostAnswer answer;
@@ -138,6 +139,7 @@ struct HostLookup::Private {
         if (pending) {
             const std::lock_guard lock(pending->mutex);
             pending->receiver = nullptr;
+            pending->post = nullptr;
         }
         pending.reset();
     }
@@ -161,8 +163,9 @@ void HostLookup::Start(const QString& name, int timeoutMs, Done done) {
     const std::shared_ptr<Pending> pending = StartLookup(name);
     m_private->pending = pending;
     Private* self = m_private.get();
-    const auto finish = [self, pending, done](const HostAnswer& answer) {
-        if (self->pending != pending) {
+    // The state is named by address only: it holds this function while the lookup runs.
+    const auto finish = [self, key = pending.get(), done](const HostAnswer& answer) {
+        if (self->pending.get() != key) {
             return;  // a later Start dropped this one
         }
         self->Drop();
