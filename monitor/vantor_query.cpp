@@ -5,26 +5,25 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "monitor/query/headless_query.h"
 #include "monitor/query/master_client.h"
-#include "monitor/query/parallel_query.h"
-#include "monitor/query/query_cycle.h"
 #include "monitor/query/server_info.h"
+#include "monitor/query/server_sort.h"
 #include "monitor/settings/master_setting.h"
 #include "monitor/settings/monitor_settings.h"
+#include "monitor/settings/server_address.h"
 #include "monitor/settings/server_list.h"
-#include "platform/clock.h"
 #include "platform/conversions.h"
+#include "platform/file_ops.h"
 #include "platform/program_folder.h"
-#include "platform/udp_endpoint.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,9 +35,8 @@ constexpr int kExitUsage = 2;
 constexpr int kMaxTargets = 1000;
 constexpr int kMaxTimeoutMs = 600000;
 constexpr int kMaxParallel = 1000;
-using monitor::kGiveUpTimeouts;
-// The query runs on this entry of a private table, so any number of servers can be queried.
-constexpr int kWorkIndex = 0;
+constexpr int kMaxRetries = 10;
+constexpr qint64 kMaxServerFileBytes = qint64(1) << 20;
 
 struct Outcome {
     monitor::ServerEntry entry;  // as the monitor's row and player list would show it
@@ -70,107 +68,6 @@ QString Printable(const QByteArray& text) {
 QString Latin1(const QByteArray& text) {
     return QString::fromLatin1(text);
 }
-
-// Runs the query cycle for one server at a time and waits, bounded, for its end.
-class HeadlessMonitor final : public monitor::QueryOwner {
-public:
-    explicit HeadlessMonitor(int timeoutOverrideMs)
-        : m_endpoint(platform::MakeUdpEndpoint()),
-          m_timer(platform::MakeQtTimer()),
-          m_cycle(m_table, *m_endpoint, *m_timer, m_clock, *this),
-          m_timeoutMs(timeoutOverrideMs > 0 ? timeoutOverrideMs : monitor::kQueryTimeoutMs) {
-        m_timer->SetHandler([this] { m_cycle.TimerFired(); });
-        m_cycle.SetTimeoutOverrideMs(timeoutOverrideMs);
-        // A reply of several datagrams is read whole, whatever order its parts arrive in.
-        m_cycle.SetWaitsForWholePlayerList(true);
-        m_giveUp.setSingleShot(true);
-        QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
-            m_isGivenUp = true;
-            Finish();
-        });
-    }
-
-    Outcome Query(const monitor::ServerEntry& server, bool wantsInfo) {
-        Outcome outcome;
-        m_table.entries[kWorkIndex] = server;
-        m_table.count = 1;
-
-        m_phase = Phase::Refresh;
-        m_hasStatus = false;
-        m_hasPlayers = false;
-        Run([this] { return m_cycle.StartFullRefresh(kWorkIndex); });
-        outcome.entry = m_table.entries[kWorkIndex];
-        outcome.isAnswered = m_hasStatus;
-        outcome.arePlayersComplete = m_hasPlayers && !m_isGivenUp;
-        if (!outcome.arePlayersComplete) {
-            outcome.entry.slots = monitor::PlayerSlots{};
-        }
-
-        if (wantsInfo) {
-            m_phase = Phase::Information;
-            Run([this] { return m_cycle.StartInformation(kWorkIndex); });
-            m_cycle.ClearInfoCapture();
-            outcome.info = monitor::ServerInfoRows(m_cycle.CapturedReply(), outcome.entry.address,
-                                                   outcome.entry.ping);
-        }
-        return outcome;
-    }
-
-    // QueryOwner
-    void ShowEntryRow(int) override {
-        if (m_phase == Phase::Refresh) {
-            m_hasStatus = true;
-        }
-    }
-    void ShowPlayers(int) override { m_hasPlayers = true; }
-    void ScanNext() override {}
-    void SetStatusText(const QString&) override {}
-    // The query ended, completed or not: the next phase or server may come.
-    void QueryEnded(int, monitor::QueryEnd) override { Finish(); }
-    void ShowConversionError(const QString& message) override {
-        PrintError(message);
-        Finish();
-    }
-
-private:
-    enum class Phase { Idle, Refresh, Information };
-
-    template <typename Start>
-    void Run(Start start) {
-        m_isDone = false;
-        m_isGivenUp = false;
-        m_giveUp.start(kGiveUpTimeouts * m_timeoutMs);
-        if (!start()) {
-            Finish();
-        }
-        if (!m_isDone) {
-            m_loop.exec();
-        }
-        m_giveUp.stop();
-        m_cycle.Abandon();
-        m_timer->SetEnabled(false);
-        m_phase = Phase::Idle;
-    }
-
-    void Finish() {
-        m_isDone = true;
-        m_loop.quit();
-    }
-
-    monitor::ServerTable m_table;
-    std::unique_ptr<platform::UdpEndpoint> m_endpoint;
-    std::unique_ptr<platform::Timer> m_timer;
-    platform::SystemClock m_clock;
-    monitor::QueryCycle m_cycle;
-    int m_timeoutMs;
-    QTimer m_giveUp;
-    QEventLoop m_loop;
-    Phase m_phase = Phase::Idle;
-    bool m_isDone = false;
-    bool m_isGivenUp = false;
-    bool m_hasStatus = false;
-    bool m_hasPlayers = false;
-};
 
 QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
     const monitor::ServerEntry& entry = outcome.entry;
@@ -243,101 +140,200 @@ void WriteOut(const QString& text) {
     std::fflush(stdout);
 }
 
-// Prints each server's listing in the order of the input as soon as every server before it is
-// printed; only listings that arrive ahead of their turn are held.
-class OrderedPrinter {
+// A server text as one field of a raw line. The text is shown as the other listings show it,
+// with two changes that keep each line one line and each field one field: a backslash of the
+// server's text is written "\\", and every character of the delimiter is written "\xNN" like
+// a control character. The delimiter holds no letters, digits or backslashes (checked with the
+// options), so no escape can form it.
+QString RawField(QByteArray text, const QString& delimiter) {
+    text.replace('\\', "\\\\");
+    const QString shown = Printable(text);
+    QString field;
+    field.reserve(shown.size());
+    for (const QChar c : shown) {
+        if (delimiter.contains(c)) {
+            field += c.unicode() < 256
+                         ? u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0')
+                         : u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+        } else {
+            field += c;
+        }
+    }
+    return field;
+}
+
+QString RawListing(const Outcome& outcome, const QString& delimiter, bool wantsPlayers) {
+    const monitor::ServerEntry& entry = outcome.entry;
+    const std::optional<int> players = monitor::PlayerCount(entry);
+    const std::optional<int> maximum = monitor::MaxPlayerCount(entry);
+    const QStringList fields{RawField(entry.address, delimiter),
+                             RawField(entry.port, delimiter),
+                             RawField(entry.name, delimiter),
+                             RawField(entry.map, delimiter),
+                             RawField(entry.gameType, delimiter),
+                             players ? QString::number(*players) : QString(),
+                             maximum ? QString::number(*maximum) : QString(),
+                             RawField(entry.ping.trimmed(), delimiter),
+                             outcome.isAnswered ? u"yes"_s : u"no"_s};
+    QString text = fields.join(delimiter) + u'\n';
+    if (!wantsPlayers) {
+        return text;
+    }
+    for (const monitor::PlayerRecord& slot : entry.slots) {
+        if (slot.IsEmpty()) {
+            break;
+        }
+        text += QStringList{RawField(slot.name, delimiter), RawField(slot.frags, delimiter),
+                            RawField(slot.ping.trimmed(), delimiter),
+                            RawField(slot.team, delimiter), RawField(slot.mesh, delimiter)}
+                    .join(delimiter) +
+                u'\n';
+    }
+    return text + u'\n';  // an empty line ends the server's players
+}
+
+struct ListingFormat {
+    enum class Kind { Text, Json, Raw } kind = Kind::Text;
+    bool wantsInfo = false;
+    QString delimiter;          // raw lines
+    bool wantsPlayers = false;  // raw lines: one line per player after each server
+};
+
+// Prints each listing as soon as it is handed over, or, with sort keys, all at the end.
+class Printer {
 public:
-    // A game type prefix leaves out every server whose game type does not start with it.
-    OrderedPrinter(qsizetype count, bool wantsJson, bool wantsInfo, QByteArray gameTypePrefix = {})
-        : m_held(size_t(count)),
-          m_wantsJson(wantsJson),
-          m_wantsInfo(wantsInfo),
-          m_gameTypePrefix(std::move(gameTypePrefix)) {
-        if (m_wantsJson) {
+    Printer(ListingFormat format, monitor::ResultFilter filter, QList<monitor::SortOrder> orders)
+        : m_format(std::move(format)), m_filter(std::move(filter)), m_orders(std::move(orders)) {
+        if (m_format.kind == ListingFormat::Kind::Json) {
             WriteOut(u"["_s);
         }
     }
 
-    void Put(qsizetype position, const Outcome& outcome) {
-        m_isEveryServerAnswering = m_isEveryServerAnswering && outcome.isAnswered;
-        const bool isShown = outcome.entry.gameType.startsWith(m_gameTypePrefix);
-        m_held[size_t(position)] = isShown ? Listing(outcome) : QString();
-        while (m_next < m_held.size() && m_held[m_next]) {
-            QString text = *std::exchange(m_held[m_next], std::nullopt);
-            ++m_next;
-            if (text.isEmpty()) {
-                continue;
-            }
-            if (m_wantsJson) {
-                text.prepend(m_printed == 0 ? u"\n"_s : u",\n"_s);
-            }
-            WriteOut(text);
-            ++m_printed;
+    void Put(const monitor::ServerResult& result) {
+        if (!m_filter.Accepts(result)) {
+            return;
+        }
+        if (m_orders.isEmpty()) {
+            Print(result);
+        } else {
+            m_sorted.append(result);
         }
     }
 
     void End() {
-        if (m_wantsJson) {
+        monitor::SortResults(m_sorted, m_orders);
+        for (const monitor::ServerResult& result : std::as_const(m_sorted)) {
+            Print(result);
+        }
+        if (m_format.kind == ListingFormat::Kind::Json) {
             WriteOut(u"\n]\n"_s);
         }
     }
 
-    bool IsEveryServerAnswering() const { return m_isEveryServerAnswering; }
-
 private:
-    QString Listing(const Outcome& outcome) const {
-        if (!m_wantsJson) {
-            return ToText(outcome, m_wantsInfo);
+    void Print(const monitor::ServerResult& result) {
+        const Outcome outcome = FromResult(result, m_format.wantsInfo);
+        switch (m_format.kind) {
+            case ListingFormat::Kind::Text:
+                WriteOut(ToText(outcome, m_format.wantsInfo));
+                break;
+            case ListingFormat::Kind::Raw:
+                WriteOut(RawListing(outcome, m_format.delimiter, m_format.wantsPlayers));
+                break;
+            case ListingFormat::Kind::Json: {
+                // The object indented as an element of the array, without its last line end.
+                const QString object =
+                    QString::fromUtf8(QJsonDocument(ToJson(outcome, m_format.wantsInfo)).toJson())
+                        .trimmed();
+                QString indented = m_printed == 0 ? u"\n"_s : u",\n"_s;
+                bool isFirst = true;
+                for (const QString& line : object.split(u'\n')) {
+                    indented += (isFirst ? u"    "_s : u"\n    "_s) + line;
+                    isFirst = false;
+                }
+                WriteOut(indented);
+                break;
+            }
         }
-        // The object indented as an element of the array, without its last line end.
-        const QString object =
-            QString::fromUtf8(QJsonDocument(ToJson(outcome, m_wantsInfo)).toJson()).trimmed();
-        QString indented;
-        for (const QString& line : object.split(u'\n')) {
-            indented += (indented.isEmpty() ? u"    "_s : u"\n    "_s) + line;
-        }
-        return indented;
+        ++m_printed;
     }
 
-    std::vector<std::optional<QString>> m_held;
-    size_t m_next = 0;
-    size_t m_printed = 0;
-    bool m_wantsJson;
-    bool m_wantsInfo;
-    QByteArray m_gameTypePrefix;
-    bool m_isEveryServerAnswering = true;
+    static Outcome FromResult(const monitor::ServerResult& result, bool wantsInfo) {
+        Outcome outcome;
+        outcome.entry = result.entry;
+        outcome.isAnswered = result.isAnswered;
+        outcome.arePlayersComplete = result.arePlayersComplete;
+        if (wantsInfo) {
+            outcome.info = monitor::ServerInfoRows(result.capturedReply, outcome.entry.address,
+                                                   outcome.entry.ping);
+        }
+        return outcome;
+    }
+
+    ListingFormat m_format;
+    monitor::ResultFilter m_filter;
+    QList<monitor::SortOrder> m_orders;
+    QList<monitor::ServerResult> m_sorted;
+    int m_printed = 0;
 };
 
-Outcome FromResult(const monitor::ServerResult& result, bool wantsInfo) {
-    Outcome outcome;
-    outcome.entry = result.entry;
-    outcome.isAnswered = result.isAnswered;
-    outcome.arePlayersComplete = result.arePlayersComplete;
-    if (!outcome.arePlayersComplete) {
-        outcome.entry.slots = monitor::PlayerSlots{};
+// A server named by the person: where it was named (for messages) and what was written.
+struct NamedServer {
+    QString origin;  // "" for an argument, "FILE:LINE" for a line of a server file
+    monitor::ServerAddress address;
+};
+
+// The servers of a server file (or standard input for "-"): one a line, blank lines and lines
+// starting with '#' skipped; a bad line is reported with its number and skipped.
+bool ReadServerFile(const QString& path, QList<NamedServer>& servers) {
+    QByteArray data;
+    const QString shownPath = path == u"-"_s ? u"(standard input)"_s : path;
+    if (path == u"-"_s) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            PrintError(u"cannot read standard input: "_s + input.errorString());
+            return false;
+        }
+        data = input.read(kMaxServerFileBytes + 1);
+        if (data.size() > kMaxServerFileBytes) {
+            PrintError(u"standard input holds more than 1 MiB of servers"_s);
+            return false;
+        }
+    } else if (const platform::Result read =
+                   platform::ReadWholeFile(path, data, kMaxServerFileBytes);
+               !read) {
+        PrintError(read.Message());
+        return false;
     }
-    if (wantsInfo) {
-        outcome.info = monitor::ServerInfoRows(result.capturedReply, outcome.entry.address,
-                                               outcome.entry.ping);
+    const QList<QByteArray> lines = data.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) {
+            continue;
+        }
+        const QString origin = u"%1:%2"_s.arg(shownPath).arg(i + 1);
+        const monitor::ParsedServerAddress parsed = monitor::ParseServerAddress(line);
+        if (!parsed.address) {
+            PrintError(origin + u": skipped: "_s + parsed.reason);
+            continue;
+        }
+        servers.append({origin, *parsed.address});
     }
-    return outcome;
+    return true;
 }
 
-// ADDRESS:PORT as the server list stores a server: the address up to the first ':'.
-std::optional<monitor::ServerEntry> ParseTarget(const QString& target, QString* reason) {
-    const qsizetype colon = target.indexOf(u':');
-    if (colon <= 0 || colon == target.size() - 1) {
-        *reason = u"'%1' is not ADDRESS:PORT"_s.arg(target);
-        return std::nullopt;
+int IntegerOption(const QCommandLineParser& parser, const QCommandLineOption& option, int lowest,
+                  int highest, const QString& wants, int fallback, bool* isBad) {
+    if (!parser.isSet(option)) {
+        return fallback;
     }
-    monitor::ServerEntry entry;
-    entry.address = target.first(colon).toLatin1().left(monitor::kEntryAddressWidth);
-    entry.port = target.sliced(colon + 1).toLatin1().left(monitor::kEntryPortWidth);
-    if (!platform::StrToInt(QByteArrayView(entry.port))) {
-        *reason = platform::NotAnIntegerMessage(target.sliced(colon + 1));
-        return std::nullopt;
+    const std::optional<int> value = platform::StrToInt(parser.value(option));
+    if (!value || *value < lowest || *value > highest) {
+        PrintError(u"--"_s + option.names().constFirst() + u" wants "_s + wants);
+        *isBad = true;
+        return fallback;
     }
-    return entry;
+    return *value;
 }
 
 }  // namespace
@@ -345,18 +341,40 @@ std::optional<monitor::ServerEntry> ParseTarget(const QString& target, QString* 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"vantor-query"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Queries game servers as the Vantor monitor does and prints its row and player list."_s);
     parser.addHelpOption();
+    const QCommandLineOption versionOption(u"version"_s, u"Print the version and end."_s);
     const QCommandLineOption jsonOption(u"json"_s, u"Print one JSON array."_s);
+    const QCommandLineOption rawOption(
+        u"raw"_s,
+        u"Print one line per server: address, port, name, map, game type, players, maximum, "
+        u"ping, answered, separated by DELIMITER (no letters, digits or backslashes). In texts "
+        u"a backslash is written \\\\, a control or delimiter character \\xNN."_s,
+        u"DELIMITER"_s);
+    const QCommandLineOption playersOption(
+        u"players"_s,
+        u"With --raw: after each server one line per player (name, frags, ping, team, mesh) "
+        u"and an empty line."_s);
     const QCommandLineOption infoOption(u"info"_s, u"Also run the server information query."_s);
     const QCommandLineOption timeoutOption(
         u"timeout"_s, u"Wait this long for each reply (default 5000 ms)."_s, u"MS"_s);
+    const QCommandLineOption retryOption(
+        u"retry"_s,
+        u"Send each request again up to N times within its time-out, for lossy links (default "
+        u"0, at most 10)."_s,
+        u"N"_s);
     const QCommandLineOption folderOption(
         u"system-folder"_s, u"Folder holding Vantor.ini (default: the program's folder)."_s,
         u"DIR"_s);
+    const QCommandLineOption fileOption(
+        u"file"_s,
+        u"Also query the servers of FILE (- for standard input), one a line; blank lines and "
+        u"lines starting with # are skipped."_s,
+        u"FILE"_s);
     const QCommandLineOption parallelOption(
         u"parallel"_s, u"Query at most N servers at once (default 64)."_s, u"N"_s);
     const QCommandLineOption sequentialOption(
@@ -367,11 +385,25 @@ int main(int argc, char* argv[]) {
         u"HOST:PORT (default: MasterServers of HalcyraLauncher.ini, else the community's)."_s);
     const QCommandLineOption gameTypeOption(
         u"gametype"_s, u"List only servers whose game type starts with PREFIX."_s, u"PREFIX"_s);
-    parser.addOptions({jsonOption, infoOption, timeoutOption, folderOption, parallelOption,
-                       sequentialOption, masterOption, gameTypeOption});
-    parser.addPositionalArgument(u"ADDRESS:PORT"_s,
-                                 u"Servers to query; without any, the list of Vantor.ini."_s,
-                                 u"[ADDRESS:PORT ...]"_s);
+    const QCommandLineOption upOption(u"up"_s, u"List only servers that answered."_s);
+    const QCommandLineOption notEmptyOption(u"not-empty"_s,
+                                            u"List only servers with at least one player."_s);
+    const QCommandLineOption notFullOption(
+        u"not-full"_s, u"List only servers with fewer players than their maximum."_s);
+    const QCommandLineOption sortOption(
+        u"sort"_s,
+        u"Order the listing by comma-separated KEYS among ping, name, players, map, gametype; "
+        u"a leading - sorts descending (default: the order given)."_s,
+        u"KEYS"_s);
+    parser.addOptions({versionOption, jsonOption, rawOption, playersOption, infoOption,
+                       timeoutOption, retryOption, folderOption, fileOption, parallelOption,
+                       sequentialOption, masterOption, gameTypeOption, upOption, notEmptyOption,
+                       notFullOption, sortOption});
+    parser.addPositionalArgument(
+        u"SERVER"_s,
+        u"Servers to query as ADDRESS:PORT, HOST:PORT or unreal://HOST:PORT links; without any "
+        u"(and without --file), the list of Vantor.ini."_s,
+        u"[SERVER ...]"_s);
     if (!parser.parse(QCoreApplication::arguments())) {
         PrintError(parser.errorText());
         return kExitUsage;
@@ -380,34 +412,80 @@ int main(int argc, char* argv[]) {
         WriteOut(parser.helpText());
         return kExitAllAnswered;
     }
-
-    int timeoutOverrideMs = 0;
-    if (parser.isSet(timeoutOption)) {
-        const std::optional<int> value = platform::StrToInt(parser.value(timeoutOption));
-        if (!value || *value < 1 || *value > kMaxTimeoutMs) {
-            PrintError(u"--timeout wants milliseconds from 1 to 600000"_s);
-            return kExitUsage;
-        }
-        timeoutOverrideMs = *value;
+    if (parser.isSet(versionOption)) {
+        WriteOut(u"vantor-query "_s + QCoreApplication::applicationVersion() + u'\n');
+        return kExitAllAnswered;
     }
 
-    int parallel = monitor::kDefaultParallelQueries;
-    if (parser.isSet(parallelOption)) {
-        const std::optional<int> value = platform::StrToInt(parser.value(parallelOption));
-        if (!value || *value < 1 || *value > kMaxParallel) {
-            PrintError(u"--parallel wants a number of servers from 1 to 1000"_s);
-            return kExitUsage;
-        }
-        parallel = *value;
+    bool isBad = false;
+    const int timeoutOverrideMs = IntegerOption(parser, timeoutOption, 1, kMaxTimeoutMs,
+                                                u"milliseconds from 1 to 600000"_s, 0, &isBad);
+    const int parallel = IntegerOption(parser, parallelOption, 1, kMaxParallel,
+                                       u"a number of servers from 1 to 1000"_s,
+                                       monitor::kDefaultParallelQueries, &isBad);
+    const int retries =
+        IntegerOption(parser, retryOption, 0, kMaxRetries, u"a number from 0 to 10"_s, 0, &isBad);
+    if (isBad) {
+        return kExitUsage;
     }
     if (parser.isSet(parallelOption) && parser.isSet(sequentialOption)) {
         PrintError(u"--parallel and --sequential exclude each other"_s);
         return kExitUsage;
     }
 
+    ListingFormat format;
+    format.wantsInfo = parser.isSet(infoOption);
+    if (parser.isSet(jsonOption) && parser.isSet(rawOption)) {
+        PrintError(u"--json and --raw exclude each other"_s);
+        return kExitUsage;
+    }
+    if (parser.isSet(rawOption)) {
+        format.kind = ListingFormat::Kind::Raw;
+        format.delimiter = parser.value(rawOption);
+        const bool isUsable =
+            !format.delimiter.isEmpty() &&
+            std::none_of(format.delimiter.begin(), format.delimiter.end(), [](QChar c) {
+                return c.isLetterOrNumber() || c == u'\\' || c == u'\n' || c == u'\r';
+            });
+        if (!isUsable) {
+            PrintError(
+                u"--raw wants a delimiter without letters, digits, backslashes or line "
+                u"breaks"_s);
+            return kExitUsage;
+        }
+    } else if (parser.isSet(jsonOption)) {
+        format.kind = ListingFormat::Kind::Json;
+    }
+    format.wantsPlayers = parser.isSet(playersOption);
+    if (format.wantsPlayers && format.kind != ListingFormat::Kind::Raw) {
+        PrintError(u"--players goes with --raw (the other listings always list players)"_s);
+        return kExitUsage;
+    }
+    QList<monitor::SortOrder> orders;
+    if (parser.isSet(sortOption)) {
+        QString reason;
+        const std::optional<QList<monitor::SortOrder>> parsed =
+            monitor::ParseSortKeys(parser.value(sortOption), &reason);
+        if (!parsed) {
+            PrintError(u"--sort: "_s + reason);
+            return kExitUsage;
+        }
+        orders = *parsed;
+    }
+    monitor::ResultFilter filter;
+    filter.gameTypePrefix = parser.value(gameTypeOption).toLatin1();
+    filter.isAnsweredOnly = parser.isSet(upOption);
+    filter.isNotEmptyOnly = parser.isSet(notEmptyOption);
+    filter.isNotFullOnly = parser.isSet(notFullOption);
+
     QList<monitor::ServerEntry> servers;
+    bool isEveryServerFound = true;  // every named server's host name was found
     const QStringList targets = parser.positionalArguments();
     if (parser.isSet(masterOption)) {
+        if (parser.isSet(fileOption)) {
+            PrintError(u"--master and --file exclude each other"_s);
+            return kExitUsage;
+        }
         QList<monitor::MasterAddress> masters;
         if (targets.isEmpty()) {
             masters =
@@ -433,21 +511,45 @@ int main(int argc, char* argv[]) {
             entry.port = QByteArray::number(listed.gamePort);
             servers.append(entry);
         }
-    } else if (targets.size() > kMaxTargets) {
-        PrintError(u"at most 1000 servers at a time"_s);
-        return kExitUsage;
-    }
-    for (const QString& target : parser.isSet(masterOption) ? QStringList() : targets) {
-        QString reason;
-        std::optional<monitor::ServerEntry> entry = ParseTarget(target, &reason);
-        if (!entry) {
-            PrintError(reason);
+    } else {
+        QList<NamedServer> named;
+        for (const QString& target : targets) {
+            const monitor::ParsedServerAddress parsed = monitor::ParseServerAddress(target);
+            if (!parsed.address) {
+                PrintError(u"'%1': "_s.arg(target) + parsed.reason);
+                return kExitUsage;
+            }
+            named.append({QString(), *parsed.address});
+        }
+        if (parser.isSet(fileOption) && !ReadServerFile(parser.value(fileOption), named)) {
             return kExitUsage;
         }
-        servers.append(*entry);
+        if (named.size() > kMaxTargets) {
+            PrintError(u"at most 1000 servers at a time"_s);
+            return kExitUsage;
+        }
+        QList<monitor::ServerAddress> addresses;
+        for (const NamedServer& server : named) {
+            addresses.append(server.address);
+        }
+        // Host names become dotted addresses, as the monitor stores them.
+        const QList<platform::HostAnswer> answers = monitor::ResolveServerAddresses(addresses);
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            const NamedServer& server = named[i];
+            if (!answers[i].IsFound()) {
+                PrintError((server.origin.isEmpty() ? QString() : server.origin + u": "_s) +
+                           server.address.host + u": "_s + answers[i].failure);
+                isEveryServerFound = false;
+                continue;
+            }
+            monitor::ServerEntry entry;
+            entry.address = answers[i].address.toLatin1();
+            entry.port = QByteArray::number(server.address.port);
+            servers.append(entry);
+        }
     }
     QString storedListFolder;  // where the servers were read from, when from Vantor.ini
-    if (targets.isEmpty() && !parser.isSet(masterOption)) {
+    if (targets.isEmpty() && !parser.isSet(masterOption) && !parser.isSet(fileOption)) {
         const QString folder = platform::ProgramFolder(parser.value(folderOption));
         storedListFolder = folder;
         monitor::ServerTable table;
@@ -460,17 +562,17 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    const bool wantsJson = parser.isSet(jsonOption);
-    const bool wantsInfo = parser.isSet(infoOption);
-    OrderedPrinter printer(servers.size(), wantsJson, wantsInfo,
-                           parser.value(gameTypeOption).toLatin1());
+    monitor::HeadlessQuery query(monitor::RealQueryServices());
+    query.SetMaxInFlight(parser.isSet(sequentialOption) ? 1 : parallel);
+    query.SetTimeoutMs(timeoutOverrideMs);
+    query.SetRetries(retries);
+    query.SetWantsInformation(format.wantsInfo);
     // The monitor queries only servers it considers valid; the others stay as listed.
-    QList<qsizetype> queried;
     for (qsizetype i = 0; i < servers.size(); ++i) {
         const monitor::ServerEntry& server = servers[i];
         const monitor::Validity validity = monitor::ServerIsValid(server);
         if (validity == monitor::Validity::Valid) {
-            queried.append(i);
+            query.Add(server);
             continue;
         }
         if (validity == monitor::Validity::PortNotNumber) {
@@ -481,34 +583,16 @@ int main(int argc, char* argv[]) {
             PrintError(u"skipped %1:%2: not a dotted address with a port from 1000 to 9999"_s.arg(
                 Printable(server.address), Printable(server.port)));
         }
-        Outcome outcome;
-        outcome.entry = server;
-        if (wantsInfo) {
-            outcome.info = monitor::ServerInfoRows({}, server.address, server.ping);
-        }
-        printer.Put(i, outcome);
+        query.AddUnqueried(server);
     }
-
-    if (parser.isSet(sequentialOption)) {
-        HeadlessMonitor monitor(timeoutOverrideMs);
-        for (const qsizetype position : queried) {
-            printer.Put(position, monitor.Query(servers[position], wantsInfo));
-        }
-    } else if (!queried.isEmpty()) {
-        monitor::ParallelQuery query(monitor::RealQueryServices(), parallel);
-        query.SetTimeoutMs(timeoutOverrideMs);
-        query.SetWantsInformation(wantsInfo);
-        query.SetWaitsForWholePlayerList(true);
-        query.SetResultHandler([&](const monitor::ServerResult& result) {
-            printer.Put(queried[result.index], FromResult(result, wantsInfo));
-        });
-        QEventLoop loop;
-        query.SetFinishedHandler([&loop] { loop.quit(); });
-        for (const qsizetype position : queried) {
-            query.Add(servers[position]);
-        }
-        loop.exec();
-    }
+    Printer printer(format, filter, orders);
+    QEventLoop loop;
+    query.SetResultHandler(
+        [&printer](const monitor::ServerResult& result) { printer.Put(result); });
+    query.SetFinishedHandler([&loop] { loop.quit(); });
+    query.Start();
+    loop.exec();
     printer.End();
-    return printer.IsEveryServerAnswering() ? kExitAllAnswered : kExitSomeSilent;
+    return query.IsEveryServerAnswering() && isEveryServerFound ? kExitAllAnswered
+                                                                : kExitSomeSilent;
 }

@@ -3,8 +3,10 @@
 #   bash scripts/install.sh GAME_FOLDER              build a Release, copy the programs into
 #                                                    GAME_FOLDER/System, add menu entries
 #   bash scripts/install.sh GAME_FOLDER --uninstall  remove exactly what the install added
-# The menu entries and icons go to the user's XDG data folder (XDG_DATA_HOME, else
-# ~/.local/share). What an install added is listed in GAME_FOLDER/System/KestravaInstall.txt,
+# The menu entries, icons, software-centre metadata and the bash completion go to the user's XDG
+# data folder (XDG_DATA_HOME, else ~/.local/share); vantor-query is linked into ~/.local/bin and
+# the manual pages go to ~/.local/share/man, where man finds them while ~/.local/bin is on PATH.
+# What an install added is listed in GAME_FOLDER/System/KestravaInstall.txt,
 # and --uninstall removes those files and that list, nothing else.
 # KV_INSTALL_BUILD_DIR=DIR takes the programs from an existing build instead of building.
 set -euo pipefail
@@ -46,6 +48,12 @@ fi
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 applications=$data/applications
 icons=$data/icons/hicolor
+metainfo=$data/metainfo
+completions=${BASH_COMPLETION_USER_DIR:-$data/bash-completion}/completions
+# man-db searches DIR/../share/man for each DIR of PATH, so ~/.local/bin finds these.
+bin=$HOME/.local/bin
+manuals=$HOME/.local/share/man/man1
+pages=(vantor-query Vantor Halcyra kv-gamesim)
 manifest=$system/KestravaInstall.txt
 programs=(Vantor Halcyra vantor-query)
 
@@ -65,7 +73,7 @@ if $uninstall; then
         rm -f -- "$manifest.folders"
     fi
     rm -f -- "$manifest"
-    echo "Removed Vantor, Halcyra and their menu entries from $system."
+    echo "Removed Vantor, Halcyra, their menu entries, manual pages and completion from $system."
     exit 0
 fi
 
@@ -76,7 +84,8 @@ if [ -z "$build" ]; then
     echo "Building a Release of Vantor, Halcyra and vantor-query (log: $build/install-build.log)..."
     mkdir -p "$build"
     if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release &&
-           cmake --build "$build" -j "$(nproc)" --target Vantor Halcyra vantor-query kv-icons; } \
+           cmake --build "$build" -j "$(nproc)" --target Vantor Halcyra vantor-query kv-icons \
+               man-pages; } \
            >"$build/install-build.log" 2>&1; then
         tail -30 "$build/install-build.log"
         echo "install.sh: the build failed; nothing was changed." >&2
@@ -85,6 +94,12 @@ if [ -z "$build" ]; then
 fi
 for file in monitor/Vantor launcher/Halcyra monitor/vantor-query tools/kv-icons; do
     [ -x "$build/$file" ] || { echo "install.sh: $build/$file is missing." >&2; exit 1; }
+done
+for page in "${pages[@]}"; do
+    [ -f "$build/man/$page.1" ] || {
+        echo "install.sh: $build/man/$page.1 is missing (the manual pages need the Debian package scdoc)." >&2
+        exit 1
+    }
 done
 
 # Every file and folder made is listed first, so an interrupted install can still be undone.
@@ -169,6 +184,37 @@ write_entry kestrava-vantor.desktop "Vantor" "Game-server monitor for Kestrava" 
     kestrava-vantor
 write_entry kestrava-halcyra.desktop "Halcyra" "Kestrava launcher" Halcyra kestrava-halcyra
 
+# Software-centre metadata beside the menu entries.
+note_folder "$metainfo"
+for program in Vantor Halcyra; do
+    target=$metainfo/net.kestrava_mod.$program.metainfo.xml
+    note_file "$target"
+    install -m 0644 "$root/data/metainfo/net.kestrava_mod.$program.metainfo.xml" "$target"
+done
+
+# Manual pages, the bash completion, and vantor-query on the user's PATH. A file of the same
+# name that this install did not make is left alone.
+note_folder "$manuals"
+for page in "${pages[@]}"; do
+    note_file "$manuals/$page.1"
+    install -m 0644 "$build/man/$page.1" "$manuals/$page.1"
+done
+note_folder "$completions"
+note_file "$completions/vantor-query"
+install -m 0644 "$root/data/completion/vantor-query.bash" "$completions/vantor-query"
+note_folder "$bin"
+if [ -e "$bin/vantor-query" ] || [ -L "$bin/vantor-query" ]; then
+    if ! grep -qxF -- "$bin/vantor-query" "$manifest"; then
+        echo "install.sh: $bin/vantor-query exists already and is left as it is." >&2
+    else
+        ln -sfn "$system/vantor-query" "$bin/vantor-query"
+    fi
+else
+    note_file "$bin/vantor-query"
+    ln -s "$system/vantor-query" "$bin/vantor-query"
+fi
+
 echo "Installed Vantor, Halcyra and vantor-query into $system"
 echo "Menu entries: $applications/kestrava-vantor.desktop, kestrava-halcyra.desktop"
+echo "vantor-query: $bin/vantor-query; manual pages: man vantor-query (with ~/.local/bin on PATH)"
 echo "Undo with: bash scripts/install.sh \"$game\" --uninstall"

@@ -28,6 +28,7 @@ public:
         m_table->count = 1;
         m_cycle.SetTimeoutOverrideMs(engine.m_timeoutMs);
         m_cycle.SetWaitsForWholePlayerList(engine.m_waitsForWholePlayerList);
+        m_cycle.SetRetries(engine.m_retries);
         m_timer->SetHandler([this] { m_cycle.TimerFired(); });
         m_giveUp->SetHandler([this] {
             m_giveUp->SetEnabled(false);

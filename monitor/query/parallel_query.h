@@ -81,6 +81,8 @@ public:
     // Whether a player list counts as complete only once all its parts arrived (see
     // QueryCycle::SetWaitsForWholePlayerList); off, as in the monitor's windows.
     void SetWaitsForWholePlayerList(bool waits) { m_waitsForWholePlayerList = waits; }
+    // How often the request of a step is sent again within its time-out (QueryCycle::SetRetries).
+    void SetRetries(int retries) { m_retries = retries; }
 
     void SetResultHandler(ResultHandler handler) { m_onResult = std::move(handler); }
     void SetFinishedHandler(FinishedHandler handler) { m_onFinished = std::move(handler); }
@@ -115,6 +117,7 @@ private:
     int m_timeoutMs = kQueryTimeoutMs;
     bool m_wantsInformation = false;
     bool m_waitsForWholePlayerList = false;
+    int m_retries = 0;
     ResultHandler m_onResult;
     FinishedHandler m_onFinished;
     std::deque<Waiting> m_queue;

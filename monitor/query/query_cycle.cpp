@@ -113,16 +113,22 @@ bool QueryCycle::SendQuery() {
     if (m_state.echoPending || m_state.pingOnly) {
         m_table.entries[size_t(m_state.currentIndex)].ping = kNoAnswerPing.toByteArray();
         m_state.sendTimeMs = m_clock.NowMs();
-        m_endpoint.Send(kEchoRequest);
+        SendRequest(kEchoRequest);
     } else {
         m_owner.SetStatusText(u"Connecting to Server "_s + QString::fromLatin1(m_state.address));
         if (!m_state.statusWanted) {
             m_state.playerPartsSeen = 0;
             m_state.playerPartsFinal = 0;
         }
-        m_endpoint.Send(m_state.statusWanted ? kStatusRequest : kPlayersRequest);
+        SendRequest(m_state.statusWanted ? kStatusRequest : kPlayersRequest);
     }
     return true;
+}
+
+void QueryCycle::SendRequest(QByteArrayView request) {
+    m_state.request = request;
+    m_state.retriesLeft = m_retries;
+    m_endpoint.Send(request);
 }
 
 void QueryCycle::EndpointReady() {
@@ -130,9 +136,11 @@ void QueryCycle::EndpointReady() {
     const int timeoutMs = m_timeoutOverrideMs > 0
                               ? m_timeoutOverrideMs
                               : (m_state.scanMode ? kScanQueryTimeoutMs : kQueryTimeoutMs);
+    // With retries the countdown runs in equal parts; each but the last sends the request again.
+    const int partMs = std::max(1, timeoutMs / (m_retries + 1));
     // Every request restarts the countdown, even when the timer already runs at this interval.
     m_timer.SetEnabled(false);
-    m_timer.SetInterval(timeoutMs);
+    m_timer.SetInterval(partMs);
     m_timer.SetEnabled(true);
 }
 
@@ -268,6 +276,16 @@ void QueryCycle::ReportFailure() {
 }
 
 void QueryCycle::TimerFired() {
+    if (m_state.awaitingReply && m_state.retriesLeft > 0 && m_endpoint.IsOpen()) {
+        --m_state.retriesLeft;
+        if (m_state.echoPending || m_state.pingOnly) {
+            m_state.sendTimeMs = m_clock.NowMs();
+        }
+        m_endpoint.Send(m_state.request);
+        m_timer.SetEnabled(false);
+        m_timer.SetEnabled(true);
+        return;
+    }
     if (m_state.scanMode) {
         if (m_state.awaitingReply) {
             m_state.awaitingReply = false;

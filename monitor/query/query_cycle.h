@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 
 #include "monitor/query/records.h"
 #include "platform/clock.h"
@@ -59,6 +60,8 @@ struct QueryState {
     QByteArray capturedReply;     // last datagram of an information query (2000 bytes, zero-filled)
     quint64 playerPartsSeen = 0;  // bit k: part k of the player list arrived (whole-list rule)
     int playerPartsFinal = 0;     // the part number that carried the final key, 0 before it
+    QByteArrayView request;       // the request of the current step
+    int retriesLeft = 0;          // how often it may still be sent again
 };
 
 // How many numbered parts a player list may have under the whole-list rule.
@@ -95,6 +98,13 @@ public:
     void SetTimeoutOverrideMs(int timeoutMs) { m_timeoutOverrideMs = timeoutMs; }
     void ClearInfoCapture() { m_state.infoCapture = false; }
 
+    // Headless tools on lossy links may send the request of a step again, up to `retries`
+    // times, spread evenly over the step's time-out: with a time-out T and N retries the
+    // request leaves at 0, T/(N+1), 2T/(N+1), ... and the step fails at T as before. A ping is
+    // timed from the most recent echo request. 0 (the default, and the windows' way): one
+    // request per step.
+    void SetRetries(int retries) { m_retries = std::max(0, retries); }
+
     // The monitor's windows take a player list as complete with the first datagram that holds
     // the final key. Headless tools may instead wait for the whole list: every part numbered
     // by "\queryid\N.k" up to the one with the final key, in any arrival order (at most
@@ -112,6 +122,7 @@ public:
 
 private:
     void StoreStatus(const ServerStatus& status);
+    void SendRequest(QByteArrayView request);
     void ReportFailure();
     void MakeCurrent(int index);
     bool IsPlayerListComplete(QByteArrayView reply);
@@ -123,6 +134,7 @@ private:
     QueryOwner& m_owner;
     QueryState m_state;
     int m_timeoutOverrideMs = 0;
+    int m_retries = 0;
     bool m_waitsForWholePlayerList = false;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/install.sh into a scratch game folder and back out, with the programs of this build:
-# everything it adds is there and valid, --uninstall leaves the folders as they were, and a
+# everything it adds is there and valid (menu entries, icons, metadata, manual pages, completion),
+# --uninstall leaves the data and home folders as they were, and a
 # folder without System is refused with nothing changed.
 #   test_install.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -24,6 +25,12 @@ mkdir -p "$game/System" "$scratch/data/applications"
 echo "[Engine.GameEngine]" >"$game/System/UnrealTournament.ini"
 echo "[Desktop Entry]" >"$scratch/data/applications/other.desktop"
 export XDG_DATA_HOME=$scratch/data
+# A home folder of its own: the manual pages, the completion and the link to vantor-query go
+# below it; it already has a ~/.local/share with something in it.
+export HOME=$scratch/home
+unset BASH_COMPLETION_USER_DIR
+mkdir -p "$HOME/.local/share/fonts"
+echo keep >"$HOME/.local/share/fonts/keep.txt"
 before=$(snapshot "$scratch")
 
 bash "$source_dir/scripts/install.sh" "$game" >"$work/out.txt" || fail "install failed"
@@ -45,6 +52,23 @@ for name in vantor halcyra; do
         echo "SKIP: desktop-file-validate is not installed (Debian package desktop-file-utils)"
     fi
 done
+for page in vantor-query Vantor Halcyra kv-gamesim; do
+    [ -s "$HOME/.local/share/man/man1/$page.1" ] || fail "no manual page for $page"
+done
+[ "$(readlink "$HOME/.local/bin/vantor-query")" = "$system/vantor-query" ] ||
+    fail "vantor-query is not linked into ~/.local/bin"
+# man finds the page through ~/.local/bin on PATH (man-db's PATH to manual folder rule).
+if command -v man >/dev/null; then
+    found=$(env -u MANPATH PATH="$HOME/.local/bin:/usr/bin:/bin" man -w vantor-query) ||
+        fail "man does not find vantor-query"
+    [ "$found" = "$HOME/.local/share/man/man1/vantor-query.1" ] || fail "man found $found"
+fi
+[ -s "$scratch/data/bash-completion/completions/vantor-query" ] || fail "no bash completion"
+for program in Vantor Halcyra; do
+    [ -s "$scratch/data/metainfo/net.kestrava_mod.$program.metainfo.xml" ] ||
+        fail "no metainfo for $program"
+done
+
 # Exec= quoted: the folder's blanks, $ and parentheses inside double quotes, $ escaped.
 exec_line=$(grep '^Exec=' "$scratch/data/applications/kestrava-vantor.desktop")
 expected="Exec=\"$scratch/My Games/UT \\\\\$99 (GOTY)/System/Vantor\""

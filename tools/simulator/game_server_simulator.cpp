@@ -110,6 +110,7 @@ struct GameServerSimulator::Served {
     std::unique_ptr<QUdpSocket> replySocket;  // for answers from another port or address
     int queryId = 0;
     QList<QByteArray> requests;
+    int droppedCount = 0;  // requests left unanswered on purpose (dropsFirstRequests)
 };
 
 GameServerSimulator::GameServerSimulator(QObject* parent) : QObject(parent) {
@@ -227,6 +228,10 @@ void GameServerSimulator::Answer(int index, const QByteArray& request, const QHo
     Served& served = *m_served[size_t(index)];
     const SimServer& config = served.config;
     if (config.isSilent) {
+        return;
+    }
+    if (served.droppedCount < config.dropsFirstRequests) {
+        ++served.droppedCount;
         return;
     }
     QList<QByteArray> datagrams;

@@ -71,6 +71,7 @@ SimServer ReadServer(const QJsonObject& object) {
     server.reversesDatagrams = Flag(object, "reverseDatagrams", false);
     server.sendsForgeryFirst = Flag(object, "forgeFirst", false);
     server.datagramBytes = qBound(100, Number(object, "datagramBytes", 1000), 1400);
+    server.dropsFirstRequests = qBound(0, Number(object, "dropFirstRequests", 0), 1000000);
     const QJsonArray players = object.value(QLatin1StringView("players")).toArray();
     for (qsizetype i = 0; i < players.size() && i < kMaxPlayers; ++i) {
         server.players.append(ReadPlayer(players.at(i).toObject()));

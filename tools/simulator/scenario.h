@@ -15,6 +15,7 @@
 //         "answerFromOtherPort": false,   "answerFromAddress": "",
 //         "ignoreStatus": false,          "reverseDatagrams": false,
 //         "forgeFirst": false,            "datagramBytes": 1000,
+//         "dropFirstRequests": 0,
 //         "players": [
 //           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando" }
 //         ]
@@ -69,6 +70,8 @@ struct SimServer {
     // server's address, as a process spraying replies at the querying port would.
     bool sendsForgeryFirst = false;
     int datagramBytes = 1000;  // a reply is cut once a datagram reaches this size
+    // The first this many requests are received and never answered, as on a lossy link.
+    int dropsFirstRequests = 0;
 };
 
 // Three servers for a quick start: two of the mod (deathmatch, capture the flag) and a stock one.

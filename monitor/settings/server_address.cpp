@@ -1,0 +1,120 @@
+#include "monitor/settings/server_address.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+constexpr QStringView kLinkScheme = u"unreal://";
+constexpr int kHighestPort = 65535;
+constexpr int kMaxHostChars = 253;
+constexpr int kMaxLabelChars = 63;
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Four decimal numbers 0-255 separated by dots.
+bool IsDottedAddress(QStringView host) {
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (const QStringView part : parts) {
+        if (part.isEmpty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit) ||
+            part.toInt() > 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Letters, digits and hyphens in dot-separated labels, as the resolver takes them.
+bool IsHostName(QStringView host) {
+    if (host.isEmpty() || host.size() > kMaxHostChars) {
+        return false;
+    }
+    const QStringView bare = host.endsWith(u'.') ? host.chopped(1) : host;
+    for (const QStringView label : bare.split(u'.')) {
+        if (label.isEmpty() || label.size() > kMaxLabelChars || label.startsWith(u'-') ||
+            label.endsWith(u'-')) {
+            return false;
+        }
+        for (const QChar c : label) {
+            const bool isLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            if (!isLetter && !IsDigit(c) && c != u'-') {
+                return false;
+            }
+        }
+    }
+    // All-numeric names are mistyped dotted addresses, not names.
+    return !std::all_of(bare.begin(), bare.end(), [](QChar c) { return IsDigit(c) || c == u'.'; });
+}
+
+ParsedServerAddress Rejected(const QString& reason) {
+    return ParsedServerAddress{std::nullopt, reason};
+}
+
+}  // namespace
+
+ParsedServerAddress ParseServerAddress(QStringView text) {
+    if (text.size() > kMaxServerAddressChars) {
+        return Rejected(u"longer than %1 characters"_s.arg(kMaxServerAddressChars));
+    }
+    QStringView rest = text.trimmed();
+    if (rest.isEmpty()) {
+        return Rejected(u"no server given"_s);
+    }
+    if (rest.startsWith(kLinkScheme, Qt::CaseInsensitive)) {
+        rest = rest.sliced(kLinkScheme.size());
+        // HOST:PORT ends where a path or the options begin.
+        qsizetype end = rest.size();
+        for (const QChar stop : {u'/', u'?'}) {
+            if (const qsizetype at = rest.indexOf(stop); at >= 0) {
+                end = std::min(end, at);
+            }
+        }
+        rest = rest.first(end);
+    } else if (rest.contains(u"://"_s)) {
+        return Rejected(u"not an unreal:// link"_s);
+    }
+    const qsizetype colon = rest.lastIndexOf(u':');
+    if (colon < 0 || colon == rest.size() - 1) {
+        return Rejected(u"no port: write HOST:PORT"_s);
+    }
+    const QStringView host = rest.first(colon);
+    const QStringView portText = rest.sliced(colon + 1);
+    if (host.isEmpty()) {
+        return Rejected(u"no address before the port"_s);
+    }
+    if (!std::all_of(portText.begin(), portText.end(), IsDigit) || portText.size() > 5) {
+        return Rejected(u"'%1' is not a port number"_s.arg(portText));
+    }
+    const int port = portText.toInt();
+    if (port < 1 || port > kHighestPort) {
+        return Rejected(u"port %1 is outside 1 to 65535"_s.arg(portText));
+    }
+    ServerAddress address;
+    address.port = port;
+    address.isDotted = IsDottedAddress(host);
+    if (!address.isDotted && !IsHostName(host)) {
+        return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
+    }
+    address.host = address.isDotted ? host.toString() : host.toString().toLower();
+    return ParsedServerAddress{address, QString()};
+}
+
+QList<platform::HostAnswer> ResolveServerAddresses(const QList<ServerAddress>& addresses,
+                                                   int timeoutMs) {
+    QStringList hosts;
+    for (const ServerAddress& address : addresses) {
+        hosts.append(address.host);
+    }
+    return platform::LookUpHosts(hosts, timeoutMs);
+}
+
+}  // namespace monitor

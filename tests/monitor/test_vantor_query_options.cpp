@@ -1,0 +1,228 @@
+// vantor-query's options for scripts against simulated servers: server files, raw lines, sort
+// keys, filters and retries on a lossy link.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/program_run.h"
+#include "tools/simulator/game_server_simulator.h"
+
+namespace {
+
+using Run = testsupport::ProgramRun;
+
+Run RunQuery(const QStringList& arguments) {
+    return testsupport::RunBuiltProgram(QStringLiteral("monitor/vantor-query"), arguments, 30000);
+}
+
+gamesim::SimServer Server(const QByteArray& name, const QByteArray& map, const QByteArray& type,
+                          int players, int maxPlayers, int delayMs) {
+    gamesim::SimServer server;
+    server.hostName = name;
+    server.map = map;
+    server.gameType = type;
+    server.maxPlayers = maxPlayers;
+    server.replyDelayMs = delayMs;
+    for (int i = 0; i < players; ++i) {
+        server.players.append({"P" + QByteArray::number(i), "0", 40, "0", "Male Commando"});
+    }
+    return server;
+}
+
+QString Target(const gamesim::GameServerSimulator& simulator, int index) {
+    return QStringLiteral("127.0.0.1:%1").arg(simulator.GamePort(index));
+}
+
+// The first raw field after address and port of each server line.
+QStringList Names(const QByteArray& out) {
+    QStringList names;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty()) {
+            names << QString::fromUtf8(line.split(';').value(2));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+class TestVantorQueryOptions : public QObject {
+    Q_OBJECT
+
+    gamesim::GameServerSimulator m_simulator;
+    QStringList m_targets;
+
+private Q_SLOTS:
+    // Four servers differing in every sort key, ping by reply delay; one silent.
+    void initTestCase() {
+        QVERIFY(m_simulator.StartOnFreePorts({
+            Server("bravo", "DM-Zeto", "ZRDMGame", 2, 8, 60),
+            Server("Alpha", "CTF-Face", "ZRCTFGame", 8, 8, 0),
+            Server("charlie", "DM-Agony", "DeathMatchPlus", 0, 16, 150),
+            Server("Delta", "DM-Barricade", "ZRDMGame", 5, 10, 250),
+        }));
+        for (int i = 0; i < m_simulator.ServerCount(); ++i) {
+            m_targets << Target(m_simulator, i);
+        }
+    }
+
+    void sortKeys_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("names");
+        const QStringList byPing{"Alpha", "bravo", "charlie", "Delta"};
+        QTest::newRow("ping") << "ping" << byPing;
+        QTest::newRow("-ping") << "-ping" << QStringList{"Delta", "charlie", "bravo", "Alpha"};
+        QTest::newRow("name") << "name" << QStringList{"Alpha", "bravo", "charlie", "Delta"};
+        QTest::newRow("-name") << "-name" << QStringList{"Delta", "charlie", "bravo", "Alpha"};
+        QTest::newRow("players") << "players" << QStringList{"charlie", "bravo", "Delta", "Alpha"};
+        QTest::newRow("-players") << "-players"
+                                  << QStringList{"Alpha", "Delta", "bravo", "charlie"};
+        QTest::newRow("map") << "map" << QStringList{"Alpha", "charlie", "Delta", "bravo"};
+        QTest::newRow("-map") << "-map" << QStringList{"bravo", "Delta", "charlie", "Alpha"};
+        QTest::newRow("gametype then -name")
+            << "gametype,-name" << QStringList{"charlie", "Alpha", "Delta", "bravo"};
+        QTest::newRow("-gametype then ping")
+            << "-gametype,ping" << QStringList{"bravo", "Delta", "Alpha", "charlie"};
+        QTest::newRow("no keys: input order")
+            << "" << QStringList{"bravo", "Alpha", "charlie", "Delta"};
+    }
+    void sortKeys() {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, names);
+        QStringList arguments{"--raw", ";", "--timeout", "3000"};
+        if (!keys.isEmpty()) {
+            arguments << "--sort" << keys;
+        }
+        const Run run = RunQuery(arguments + m_targets);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(run.out), names);
+    }
+
+    void filters_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("not empty")
+            << QStringList{"--not-empty"} << QStringList{"bravo", "Alpha", "Delta"};
+        QTest::newRow("not full") << QStringList{"--not-full"}
+                                  << QStringList{"bravo", "charlie", "Delta"};
+        QTest::newRow("mod servers with players")
+            << QStringList{"--not-empty", "--not-full", "--gametype", "ZR"}
+            << QStringList{"bravo", "Delta"};
+        QTest::newRow("up") << QStringList{"--up", "127.0.0.1:80"}
+                            << QStringList{"bravo", "Alpha", "charlie", "Delta"};
+    }
+    void filters() {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        const Run run =
+            RunQuery(QStringList{"--raw", ";", "--timeout", "3000"} + options + m_targets);
+        QCOMPARE(Names(run.out), names);
+    }
+
+    // The delimiter or a line break inside a text never splits a field or a line.
+    void rawLinesKeepTheirShape() {
+        gamesim::SimServer odd = Server("A;B\nD", "DM-Deck16][", "ZRDMGame", 1, 8, 0);
+        odd.players[0].name = "x;y";
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({odd}));
+        const Run run =
+            RunQuery({"--raw", ";", "--players", "--timeout", "3000", Target(simulator, 0)});
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 4);  // server, player, the empty line ending it, and the end
+        const QList<QByteArray> fields = lines[0].split(';');
+        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields[0], QByteArray("127.0.0.1"));
+        QCOMPARE(fields[1], QByteArray::number(simulator.GamePort(0)));
+        QCOMPARE(fields[3], QByteArray("DM-Deck16]["));
+        QCOMPARE(fields[4], QByteArray("ZRDMGame"));
+        QCOMPARE(fields[5], QByteArray("1"));
+        QCOMPARE(fields[6], QByteArray("8"));
+        QVERIFY(fields[7].toInt() >= 0 && fields[7] != "9999");
+        QCOMPARE(fields[8], QByteArray("yes"));
+        QCOMPARE(lines[1].split(';').value(0), QByteArray("x\\x3by"));
+        QCOMPARE(lines[1].split(';').size(), 5);
+        QVERIFY(lines[2].isEmpty());
+        // the server name is cut at its first control character, as the monitor shows it
+        QCOMPARE(fields[2], QByteArray("A\\x3bB"));
+    }
+
+    void serverFile() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("servers.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("# my servers\n\n  %1  \nunreal://127.0.0.1:%2/DM-Zeto?Name=x\n"
+                                  "not a server\nlocalhost:%3\n127.0.0.1:99999\n")
+                       .arg(m_targets[0])
+                       .arg(m_simulator.GamePort(1))
+                       .arg(m_simulator.GamePort(3))
+                       .toUtf8());
+        file.close();
+        const Run run = RunQuery({"--raw", ";", "--timeout", "3000", "--file", path});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(run.out), (QStringList{"bravo", "Alpha", "Delta"}));
+        QVERIFY2(run.err.contains("servers.txt:5: skipped: "), run.err.constData());
+        QVERIFY(run.err.contains("servers.txt:7: skipped: port 99999"));
+        QCOMPARE(run.err.count('\n'), 2);
+
+        const Run missing = RunQuery({"--file", folder.filePath("none.txt")});
+        QCOMPARE(missing.exitCode, 2);
+    }
+
+    // A server that drops its first requests answers once a request is sent again; one that
+    // drops everything is given up after the step's time-out.
+    void retry() {
+        gamesim::SimServer lossy = Server("Lossy", "DM-Zeto", "ZRDMGame", 1, 8, 0);
+        lossy.dropsFirstRequests = 2;
+        gamesim::SimServer lost = lossy;
+        lost.dropsFirstRequests = 1000;
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({lossy, lost}));
+        const Run once = RunQuery({"--raw", ";", "--timeout", "600", Target(simulator, 0)});
+        QCOMPARE(once.exitCode, 1);
+        QVERIFY(once.out.endsWith(";no\n"));
+        simulator.Stop();
+        QVERIFY(simulator.StartOnFreePorts({lossy, lost}));
+        const Run retried = RunQuery({"--raw", ";", "--timeout", "1500", "--retry", "3",
+                                      Target(simulator, 0), Target(simulator, 1)});
+        QCOMPARE(retried.exitCode, 1);
+        const QList<QByteArray> lines = retried.out.split('\n');
+        QVERIFY2(lines[0].startsWith("127.0.0.1;") && lines[0].endsWith(";yes"),
+                 retried.out.constData());
+        QCOMPARE(lines[0].split(';').value(2), QByteArray("Lossy"));
+        QVERIFY(lines[1].endsWith(";no"));
+        QCOMPARE(simulator.Requests(1).size(), 4);  // the echo request and its three retries
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("bad sort key") << QStringList{"--sort", "ping,size", "127.0.0.1:7777"};
+        QTest::newRow("delimiter with a letter") << QStringList{"--raw", "x", "127.0.0.1:7777"};
+        QTest::newRow("delimiter with a backslash") << QStringList{"--raw", "\\", "127.0.0.1:7777"};
+        QTest::newRow("players without raw") << QStringList{"--players", "127.0.0.1:7777"};
+        QTest::newRow("json and raw") << QStringList{"--json", "--raw", ",", "127.0.0.1:7777"};
+        QTest::newRow("retry out of range") << QStringList{"--retry", "11", "127.0.0.1:7777"};
+        QTest::newRow("link without port") << QStringList{"unreal://127.0.0.1/DM-Zeto"};
+        QTest::newRow("port out of range") << QStringList{"127.0.0.1:70000"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const Run run = RunQuery(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith("vantor-query: ") && run.err.count('\n') == 1,
+                 run.err.constData());
+    }
+
+    void version() {
+        const Run run = RunQuery({"--version"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("vantor-query "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVantorQueryOptions)
+#include "test_vantor_query_options.moc"
