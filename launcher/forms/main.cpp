@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QScreen>
 
 #include "kestrava/game_build.h"
 #include "kestrava/logo_swap.h"
@@ -23,6 +22,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompter.h"
 #include "platform/shell_start.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 namespace {
@@ -123,9 +123,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     // Returning from a modal form shows the window again; the start-up steps run only once.
     if (!m_startedUp) {
         m_startedUp = true;
-        if (const QScreen* shown = screen()) {
-            move(shown->availableGeometry().center() - frameGeometry().center() + pos());
-        }
+        platform::CentreOnScreen(*this);
         // Once the window is really up: a message of the start-up steps then stands over it
         // (not alone on the desktop), and their file writes do not hold back its first picture.
         QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
@@ -337,7 +335,7 @@ void TfrmMain::LaunchRoutine(const QString& program, const QString& parameters) 
             break;
         case LaunchResult::GameMissing:
         case LaunchResult::FileNotFound:
-            MissingFileReport(outcome.program);
+            MissingFileReport(outcome.program, outcome.place);
             break;
         case LaunchResult::StartFailed:
             m_prompter.Beep();
@@ -355,9 +353,9 @@ void TfrmMain::LaunchRoutine(const QString& program, const QString& parameters) 
     }
 }
 
-void TfrmMain::MissingFileReport(const QString& name) {
+void TfrmMain::MissingFileReport(const QString& name, const QString& detail) {
     TfrmError& frmError = ErrorForm();
-    frmError.SetFileName(name);
+    frmError.SetFileName(name, detail);
     m_prompter.Beep();
     frmError.exec();
 }

@@ -76,7 +76,7 @@ public:
     void ComposeLaunch(const QString& mapName);
 
     void OpenDocument(const QString& path, const QString& name);
-    void MissingFileReport(const QString& name);
+    void MissingFileReport(const QString& name, const QString& detail = {});
     void ResetModeButtons();
     void BackgroundReset();
 

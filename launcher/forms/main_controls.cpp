@@ -90,6 +90,11 @@ PictureBox* MakePicture(QWidget* parent, const char* name, QRect place, QPixmap 
     return box;
 }
 
+// A pressed look lies over its button: the pointer and the clicks go to the button below.
+void PassClicksThrough(QWidget* pressedLook) {
+    pressedLook->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 // The original faces are narrower than ours; a label keeps its place but grows to show its
 // whole text (centred labels grow on both sides).
 void FitWidth(QLabel* label) {
@@ -170,9 +175,8 @@ void TfrmMain::BuildControls() {
     m_image11->setCursor(Qt::PointingHandCursor);
     Wire(m_image11, {}, [this] { ModeSwitchClick(); });
     m_imageIn1 = MakePicture(c, "ImageIn1", {56, 165, 38, 17});
-    m_imageIn1->setCursor(Qt::PointingHandCursor);
+    PassClicksThrough(m_imageIn1);
     m_imageIn1->hide();
-    Wire(m_imageIn1, {}, [this] { ModeSwitchClick(); });
     m_labelModeOut = MakeLabel(c, "LabelModeOut", QStringLiteral("Mode"), {61, 167, 27, 13},
                                FixedCaption(SansFont(11)), kTeal);
     m_labelModeOut->setToolTip(QStringLiteral("Switch Game Modes"));
@@ -187,9 +191,8 @@ void TfrmMain::BuildControls() {
         [this] { ModeSwitchClick(); });
     m_labelModeIn = MakeLabel(c, "LabelModeIn", QStringLiteral(" Mode "), {60, 168, 29, 13},
                               FixedCaption(SerifFont(9)), kAqua);
-    m_labelModeIn->setCursor(Qt::PointingHandCursor);
+    PassClicksThrough(m_labelModeIn);
     m_labelModeIn->hide();
-    Wire(m_labelModeIn, {}, [this] { ModeSwitchClick(); });
     const auto modeHover = [this] {
         m_imageIn1->show();
         m_labelModeOut->hide();
@@ -221,6 +224,7 @@ void TfrmMain::BuildControls() {
         button->setToolTip(QString::fromLatin1(row.hint));
         button->setCursor(Qt::PointingHandCursor);
         PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)));
+        PassClicksThrough(pressed);
         pressed->hide();
         QLabel* label = MakeLabel(c, row.label, QString::fromLatin1(row.caption), row.labelPlace,
                                   FixedCaption(SansFont(11)), kTeal);
@@ -228,8 +232,8 @@ void TfrmMain::BuildControls() {
         m_typeButtons[index] = button;
         m_typePressed[index] = pressed;
         m_typeLabels[index] = label;
-        const auto click = [this, type] { GameTypeClick(type); };
-        // Only the duel picture's hover arms the timer; the others just colour their label.
+        // Only the duel picture's hover arms the timer; the others just colour their label. The
+        // caption only shows the pressed look: the picture alone takes the click.
         Wire(
             button,
             [this, label, type] {
@@ -238,15 +242,13 @@ void TfrmMain::BuildControls() {
                     Arm(200);
                 }
             },
-            click);
-        Wire(pressed, {}, click);
-        Wire(
-            label,
-            [this, pressed] {
-                pressed->show();
-                Arm(200);
-            },
-            click);
+            [this, type] { GameTypeClick(type); });
+        Wire(label,
+             [this, pressed] {
+                 pressed->show();
+                 Arm(200);
+             },
+             {});
     }
 
     m_labelExit = MakeLabel(c, "LabelExit", QStringLiteral("       Exit  "), {196, 376, 61, 13},

@@ -83,10 +83,12 @@ enum class LaunchResult {
 
 struct LaunchOutcome {
     LaunchResult result = LaunchResult::StartFailed;
-    // The program as named to the player ("UnrealTournament.exe", "ucc-bin-amd64"), or what was
-    // looked for when no client exists.
+    // The program as named to the player: its file name ("UnrealTournament.exe",
+    // "ucc-bin-amd64") for a missing one, the path a setting gave for a failed start.
     QString program;
     QString reason;  // for StartFailed
+    // For a missing game program: where it was looked for ("in System/", "set as GameProgram").
+    QString place;
 };
 
 // The one launch routine: patch the game paths, check the configuration (showInitialising runs
