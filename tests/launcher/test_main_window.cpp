@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "fakes/manual_timer.h"
 #include "launcher/config/configuration.h"
 #include "launcher/config/profile.h"
 #include "launcher/forms/error.h"
@@ -21,7 +22,6 @@
 #include "launcher/forms/movie.h"
 #include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
 
