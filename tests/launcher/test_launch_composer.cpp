@@ -5,8 +5,8 @@
 
 #include "fakes/manual_timer.h"
 #include "launcher/front/launch_composer.h"
-#include "launcher/front/launch_state.h"
 #include "launcher/front/skin_table.h"
+#include "launcher/session/launch_state.h"
 #include "tests/support/game_folder.h"
 
 using launcher::LaunchCommand;

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +21,7 @@
 #include "launcher/forms/movie.h"
 #include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void windowControls();
 
 private:
-    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::PrivateDesktop> m_desktop;
     QString m_opener;
     std::unique_ptr<testsupport::GameFolder> m_game;
     testsupport::RecordingPrompter m_prompter;
@@ -170,14 +170,9 @@ private:
 void TestMainWindow::initTestCase() {
     // The start-up steps write a desktop shortcut: keep it in a private home, and give the
     // desktop opener a recording stand-in.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toLocal8Bit());
-    QVERIFY(QDir(m_home.path()).mkpath("Desktop"));
-    QVERIFY(QDir(m_home.path()).mkpath("bin"));
-    m_opener = m_home.path() + "/bin/xdg-open";
-    testsupport::WriteRecordingProgram(m_opener);
-    qputenv("PATH", (m_home.path() + "/bin:" + qgetenv("PATH")).toLocal8Bit());
+    m_desktop = std::make_unique<testsupport::PrivateDesktop>();
+    QVERIFY(m_desktop->IsValid());
+    m_opener = m_desktop->Opener();
 }
 
 void TestMainWindow::init() {
@@ -749,7 +744,7 @@ void TestMainWindow::backgroundReset() {
 }
 
 void TestMainWindow::startUpRunsOnceAndWritesShortcutSilently() {
-    const QString shortcut = m_home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+    const QString shortcut = m_desktop->Shortcut();
     QFile::remove(shortcut);
     WriteValidProfile();
     MakeWindow();
@@ -784,7 +779,7 @@ void TestMainWindow::desktopIconMenuReportsSuccess() {
 
 void TestMainWindow::desktopIconMenuReportsFailureWithReason() {
     // A folder in the entry's place: every write of the shortcut fails.
-    const QString shortcut = m_home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+    const QString shortcut = m_desktop->Shortcut();
     QFile::remove(shortcut);
     QVERIFY(QDir().mkpath(shortcut));
     MakeWindow();

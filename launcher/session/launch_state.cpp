@@ -1,4 +1,4 @@
-#include "launcher/front/launch_state.h"
+#include "launcher/session/launch_state.h"
 
 #include "kestrava/game_build.h"
 #include "kestrava/logo_swap.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's launch state: play mode, intro map, the chosen game type's option and map,
+// The launcher's launch state: play mode, intro map, the chosen game type's option and map,
 // the pending one-shot actions served by Timer1 in a fixed order, and the launch routine that
 // every program start goes through.
 
@@ -63,6 +63,7 @@ struct LaunchState {
     QString launchParameters;
     QString userIniOption;
     QString skinOptions;
+    QString movieFile;  // the chosen movie's file name, for the document branch
     PendingActions pending;
 
     // A game type accepted by the first-run check: remember its option and map, flag it.
