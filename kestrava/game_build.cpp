@@ -159,6 +159,33 @@ QString GameBuild::ServerLookedFor() const {
     return LookedFor(kWindowsServerProgram, true);
 }
 
+namespace {
+
+// The program the build would start in role, as a path; relative to System/ for the native
+// build's first choice when none of its programs was found.
+QString StartedPath(const GameBuild& build, GameRole role) {
+    const GameProgram& program = role == GameRole::Client ? build.client : build.server;
+    if (!program.path.isEmpty()) {
+        return program.path;
+    }
+    const NativePair& first = kNativePrograms.front();
+    return InFolder(build.systemFolder, role == GameRole::Client ? first.client : first.server);
+}
+
+}  // namespace
+
+QString GameBuild::ProgramName(GameRole role) const {
+    return QFileInfo(StartedPath(*this, role)).fileName();
+}
+
+QString GameBuild::ProgramPlace(GameRole role) const {
+    const GameProgram& program = role == GameRole::Client ? client : server;
+    if (!program.settingKey.isEmpty()) {
+        return u"set as "_s + program.settingKey;
+    }
+    return u"in "_s + QFileInfo(StartedPath(*this, role)).dir().dirName() + u'/';
+}
+
 GameBuild DetectGameBuild(const QString& systemFolder, const GameBuildSettings& settings,
                           const QString& homeFolder) {
     GameBuild build;

@@ -54,9 +54,14 @@ struct GameBuild {
     QString wineCommand;        // as set, or "wine"
     QString winePrefix;         // WINEPREFIX for Windows starts; empty: inherited
 
-    // For the missing-program report: what was looked for when no client exists.
+    // Every program that was looked for when no client exists, for a message that has room.
     QString ClientLookedFor() const;
     QString ServerLookedFor() const;
+    // For the missing-program report: the file name of the one program the build starts in this
+    // role (the native build's first choice when none of its programs is there), and where it
+    // was looked for: "in System/", "in System64/" or "set as GameProgram".
+    QString ProgramName(GameRole role) const;
+    QString ProgramPlace(GameRole role) const;
     bool HasClient() const;
 };
 

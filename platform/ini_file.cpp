@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_ops.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,22 +27,6 @@ QByteArrayView TrimBlanks(QByteArrayView text) {
         --end;
     }
     return text.sliced(begin, end - begin);
-}
-
-constexpr char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool SameNameIgnoringCase(QByteArrayView a, QByteArrayView b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One line of the file as byte offsets: [start, contentEnd) is the text without its line end,
@@ -122,7 +107,7 @@ Location Find(QByteArrayView data, const std::vector<Line>& lines, QByteArrayVie
             if (inSection) {
                 break;  // the first matching section is the one that counts
             }
-            if (SameNameIgnoringCase(*name, wantedSection)) {
+            if (EqualsIgnoringAsciiCase(*name, wantedSection)) {
                 inSection = true;
                 found.sectionFound = true;
                 found.sectionHeaderLine = i;
@@ -138,7 +123,7 @@ Location Find(QByteArrayView data, const std::vector<Line>& lines, QByteArrayVie
             continue;
         }
         found.lastKeyLine = i;
-        if (found.keyLine < 0 && SameNameIgnoringCase(lineKey, wantedKey)) {
+        if (found.keyLine < 0 && EqualsIgnoringAsciiCase(lineKey, wantedKey)) {
             found.keyLine = i;
             found.valueStart = lines[i].start + valueOffset;
             found.valueEnd = lines[i].contentEnd;

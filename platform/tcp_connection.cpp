@@ -1,5 +1,7 @@
 #include "platform/tcp_connection.h"
 
+#include "platform/socket_teardown.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -20,10 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace platform {
 
 namespace {
-
-QString ErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A name lookup on its own thread. The thread may outlive the connection that asked, so the
 // two share this state; the answer is posted to the receiver only while it still exists.
@@ -52,14 +50,7 @@ public:
         const QByteArray hostBytes = host.trimmed().toLatin1();
         if (::inet_pton(AF_INET, hostBytes.constData(), &address) == 1) {
             // Told from the event loop like every other outcome, never from inside Connect.
-            QMetaObject::invokeMethod(
-                &m_owner,
-                [this, generation, address] {
-                    if (generation == m_generation) {
-                        Start(address);
-                    }
-                },
-                Qt::QueuedConnection);
+            TellFromEventLoop(m_owner, m_generation, [this, address] { Start(address); });
             return;
         }
         StartLookup(hostBytes, generation);
@@ -84,30 +75,17 @@ public:
         }
         const int error = errno;
         if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
-            Fail(ErrorText(error));
+            Fail(SystemErrorText(error));
         }
         return 0;
     }
 
-    // Drops the socket and whatever is under way without notifying. A notifier may be the
-    // sender of the signal being handled right now, so notifiers are switched off and deleted
-    // later.
+    // Drops the socket and whatever is under way without notifying (socket_teardown.h).
     void Drop() {
         ++m_generation;
         m_state = State::Idle;
         m_unsent.clear();
-        for (QSocketNotifier** notifier : {&m_readNotifier, &m_writeNotifier}) {
-            if (*notifier) {
-                (*notifier)->setEnabled(false);
-                QObject::disconnect(*notifier, nullptr, nullptr, nullptr);
-                (*notifier)->deleteLater();
-                *notifier = nullptr;
-            }
-        }
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        DropSocket(m_fd, {&m_readNotifier, &m_writeNotifier});
     }
 
     enum class State { Idle, Connecting, Connected };
@@ -144,7 +122,7 @@ private:
         in_addr address{};
         QString failure;
         if (result != 0) {
-            failure = result == EAI_SYSTEM ? ErrorText(errno)
+            failure = result == EAI_SYSTEM ? SystemErrorText(errno)
                                            : QString::fromLocal8Bit(::gai_strerror(result));
         } else {
             address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -174,7 +152,7 @@ private:
         m_state = State::Connecting;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
-            Fail(ErrorText(errno));
+            Fail(SystemErrorText(errno));
             return;
         }
         m_fd = fd;
@@ -184,7 +162,7 @@ private:
         target.sin_addr = address;
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
             errno != EINPROGRESS) {
-            Fail(ErrorText(errno));
+            Fail(SystemErrorText(errno));
             return;
         }
         const quint64 generation = m_generation;
@@ -208,7 +186,7 @@ private:
                 error = errno;
             }
             if (error != 0) {
-                Fail(ErrorText(error));
+                Fail(SystemErrorText(error));
                 return;
             }
             m_state = State::Connected;
@@ -227,7 +205,7 @@ private:
                 if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
                     return;
                 }
-                Fail(ErrorText(error));
+                Fail(SystemErrorText(error));
                 return;
             }
             m_unsent.remove(0, sent);
@@ -256,22 +234,18 @@ private:
         }
         const int error = errno;
         if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
-            Fail(ErrorText(error));
+            Fail(SystemErrorText(error));
         }
     }
 
     // Ends the connection with the error notification, from the event loop.
     void Fail(const QString& reason) {
         Drop();
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            &m_owner,
-            [this, generation, reason] {
-                if (generation == m_generation && m_listener) {
-                    m_listener->ConnectionError(reason);
-                }
-            },
-            Qt::QueuedConnection);
+        TellFromEventLoop(m_owner, m_generation, [this, reason] {
+            if (m_listener) {
+                m_listener->ConnectionError(reason);
+            }
+        });
     }
 
     QObject m_owner;  // parent of the notifiers and target of deferred notifications

@@ -1,5 +1,7 @@
 #include "platform/udp_endpoint.h"
 
+#include "platform/socket_teardown.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,10 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace platform {
 
 namespace {
-
-QString ErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // How long a datagram waited since the kernel stamped its arrival (SO_TIMESTAMPNS, on the
 // system clock); 0 without a stamp, or when the clock was set back in between.
@@ -48,10 +46,7 @@ public:
     ~PosixUdpEndpoint() override {
         // No notifications here: the listener may already be gone. Notifiers waiting for their
         // deferred deletion are children of m_owner and go with it.
-        if (m_fd >= 0) {
-            m_notifier->setEnabled(false);
-            ::close(m_fd);
-        }
+        Discard();
     }
 
     void SetListener(UdpEndpointListener* listener) override { m_listener = listener; }
@@ -115,7 +110,7 @@ public:
         if (length < 0) {
             const int error = errno;
             if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR) {
-                TellErrorLater(ErrorText(error));
+                TellErrorLater(SystemErrorText(error));
             }
             return -1;
         }
@@ -150,7 +145,7 @@ private:
     QString OpenSocket() {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
-            return ErrorText(errno);
+            return SystemErrorText(errno);
         }
         sockaddr_in local{};
         local.sin_family = AF_INET;
@@ -159,7 +154,7 @@ private:
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
             const int error = errno;
             ::close(fd);
-            return ErrorText(error);
+            return SystemErrorText(error);
         }
         // Arrival stamps for the replies' times; without them a reply counts from its reading.
         const int on = 1;
@@ -173,31 +168,17 @@ private:
     }
 
     void TellErrorLater(const QString& reason) {
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            &m_owner,
-            [this, generation, reason] {
-                if (generation == m_generation && m_listener) {
-                    m_listener->EndpointError(reason);
-                }
-            },
-            Qt::QueuedConnection);
+        TellFromEventLoop(m_owner, m_generation, [this, reason] {
+            if (m_listener) {
+                m_listener->EndpointError(reason);
+            }
+        });
     }
 
-    // Drops the socket without notifying. Its notifier may be the sender of the signal being
-    // handled right now (the listener closes from its data notification), so the notifier is
-    // switched off and deleted later, never here.
+    // Drops the socket without notifying (socket_teardown.h).
     void Discard() {
         m_isFailedOpen = false;
-        if (m_fd < 0) {
-            return;
-        }
-        m_notifier->setEnabled(false);
-        QObject::disconnect(m_notifier, nullptr, nullptr, nullptr);
-        m_notifier->deleteLater();
-        m_notifier = nullptr;
-        ::close(m_fd);
-        m_fd = -1;
+        DropSocket(m_fd, {&m_notifier});
     }
 
     void OnReadable(quint64 generation) {

@@ -6,6 +6,10 @@
 #  - monitor/ and launcher/ never include each other.
 #  - platform/ includes nothing of kestrava/ or the programs, kestrava/ (which links the platform
 #    only) nothing of the programs; the tools (the simulator) count as a program here.
+#  - Inside a program a folder includes only its own folder and those below it (folder_rank
+#    below): forms above session above the rest. The entry files stand above all.
+#  - Only tests/ includes tests/. The fakes (fakes/) include the platform only, and only the
+#    tests, the fuzz targets and the fakes themselves include them.
 # Usage: check_layers.sh SOURCE_ROOT [QT_MODULE_INCLUDE_DIR ...]
 # The Qt module folders given (QtWidgets, QtGui) name the forbidden headers; <QtWidgets/...>,
 # <QtGui/...> and the module headers themselves are forbidden without them too.
@@ -29,6 +33,33 @@ for dir in "$@"; do
     done < <(find "$dir" -maxdepth 1 -type f -printf '%f\n')
 done
 
+# The folders of each program, lowest first. A folder not listed here is reported, so that a new
+# one gets its place deliberately.
+declare -A folder_rank=(
+    [monitor/query]=1 [monitor/settings]=2 [monitor/find]=3 [monitor/join]=4
+    [monitor/session]=5 [monitor/forms]=6 [monitor/fuzz]=7
+    [launcher/config]=1 [launcher/front]=2 [launcher/session]=3 [launcher/forms]=4
+)
+# Includes that stand against the order for now, each "file header-folder": the finder's prober
+# reads the master setting until it moves into monitor/find/.
+declare -A allowed_upward=(
+    ["monitor/query/server_prober.cpp monitor/settings"]=1
+)
+entry_rank=99
+
+# Sets rank to the place of a program file's folder (entry_rank for the entry files); empty
+# for a folder that has none.
+set_rank() {
+    local path=$1 top rest
+    top=${path%%/*}
+    rest=${path#*/}
+    if [[ $rest != */* ]]; then
+        rank=$entry_rank
+    else
+        rank=${folder_rank[$top/${rest%%/*}]:-}
+    fi
+}
+
 # Sets layer to that of a source file, from its path below the root: platform, platform-ui,
 # kestrava, monitor-logic, monitor-forms, monitor-program (the entry files), likewise launcher-*.
 set_layer() {
@@ -49,6 +80,19 @@ set_layer() {
     esac
 }
 
+# The rules for a file outside tests/: no header of tests/; the fakes only from the fuzz
+# targets and the fakes, which include the platform alone.
+check_outside_tests() {
+    local path=$1 number=$2 header=$3
+    if [[ $header == tests/* ]]; then
+        report "$path" "$number" "includes \"$header\" of the tests"
+    elif [[ $header == fakes/* && $path != fakes/* && $path != */fuzz/* ]]; then
+        report "$path" "$number" "includes the fake \"$header\" outside the tests"
+    elif [[ $path == fakes/* && $header =~ ^(monitor|launcher|kestrava|tools|benchmarks)/ ]]; then
+        report "$path" "$number" "the fakes include \"$header\" above the platform"
+    fi
+}
+
 include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 failures=0
 report() {
@@ -56,11 +100,21 @@ report() {
     failures=$((failures + 1))
 }
 
+# The layered folders, then every other folder of sources but the tests (tools, benchmarks,
+# fakes ...), where only the rules on tests/ and the fakes apply. Build folders and hidden ones
+# hold no sources of ours.
 folders=()
 for top in platform kestrava monitor launcher; do
     [ -d "$root/$top" ] && folders+=("$root/$top")
 done
 files=$(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | wc -l)
+for dir in "$root"/*/; do
+    top=$(basename "$dir")
+    case $top in
+        platform | kestrava | monitor | launcher | tests | build* | .*) ;;
+        *) folders+=("$root/$top") ;;
+    esac
+done
 
 while IFS= read -r hit; do
     file=${hit%%:*}
@@ -91,6 +145,23 @@ while IFS= read -r hit; do
     if [ -n "$above" ]; then
         report "$path" "$number" "$layer includes $above \"$header\""
     fi
+    top=${path%%/*}
+    # A window header in logic is told once, above.
+    if [[ ($top == monitor || $top == launcher) && $header == $top/*/* &&
+          ! ($layer == *-logic && $header == */forms/*) ]]; then
+        set_rank "$path"
+        own=$rank
+        set_rank "$header"
+        folder=${header%/*}
+        if [ -z "$own" ]; then
+            report "$path" "$number" "${path%/*}/ has no place in the program's folder order"
+        elif [ -z "$rank" ]; then
+            report "$path" "$number" "$folder/ has no place in the program's folder order"
+        elif [ "$rank" -gt "$own" ] && [ -z "${allowed_upward["$path $folder"]:-}" ]; then
+            report "$path" "$number" "${path%/*}/ includes \"$header\" of the higher $folder/"
+        fi
+    fi
+    check_outside_tests "$path" "$number" "$header"
 done < <(grep -rnE --include='*.h' --include='*.cpp' "$include_pattern" "${folders[@]}" || true)
 
 if [ "$files" -eq 0 ]; then

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "kestrava/game_files.h"
+#include "platform/ascii_case.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -35,31 +36,6 @@ constexpr std::array<QByteArrayView, 17> kWeaponPriority = {
     "Chattermill", "Clampjaw",  "Hookviper", "None",      "None",      "None",
     "None",        "None",      "None",      "None",      "None"};
 
-constexpr char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool MatchesAt(QByteArrayView data, qsizetype pos, QByteArrayView text) {
-    if (pos < 0 || data.size() - pos < text.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (AsciiLower(data[pos + i]) != AsciiLower(text[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-qsizetype IndexOfIgnoringCase(QByteArrayView data, QByteArrayView text, qsizetype from = 0) {
-    for (qsizetype pos = from; pos + text.size() <= data.size(); ++pos) {
-        if (MatchesAt(data, pos, text)) {
-            return pos;
-        }
-    }
-    return -1;
-}
-
 constexpr bool IsPrintable(unsigned char byte) {
     return byte >= 32 && byte <= 127;
 }
@@ -67,7 +43,7 @@ constexpr bool IsPrintable(unsigned char byte) {
 }  // namespace
 
 std::optional<SectionSpan> FindSection(QByteArrayView ini, QByteArrayView prefix) {
-    const qsizetype start = IndexOfIgnoringCase(ini, prefix);
+    const qsizetype start = platform::IndexOfIgnoringAsciiCase(ini, prefix);
     if (start < 0) {
         return std::nullopt;
     }
@@ -83,10 +59,10 @@ std::optional<SectionSpan> FindSection(QByteArrayView ini, QByteArrayView prefix
 
 std::optional<QByteArray> PatchedGamePaths(QByteArrayView ini) {
     // The marker anywhere means the paths are in, wherever a hand or another tool put them.
-    if (IndexOfIgnoringCase(ini, kPatchMarker) >= 0) {
+    if (platform::IndexOfIgnoringAsciiCase(ini, kPatchMarker) >= 0) {
         return std::nullopt;
     }
-    const qsizetype anchor = IndexOfIgnoringCase(ini, kPatchAnchor);
+    const qsizetype anchor = platform::IndexOfIgnoringAsciiCase(ini, kPatchAnchor);
     if (anchor < 0) {
         return std::nullopt;
     }

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QShowEvent>
 
 #include "launcher/forms/main_look.h"
 #include "launcher/forms/skin_art.h"
 #include "platform/prompter.h"
 #include "platform/shell_start.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 
@@ -51,6 +53,7 @@ TfrmAbout::TfrmAbout(QString websiteAddress, QString makersName, platform::Promp
       m_websiteAddress(std::move(websiteAddress)),
       m_makersName(std::move(makersName)),
       m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" Version 5.2 - 20020718"));
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -87,6 +90,13 @@ void TfrmAbout::Image3Click() {
 
 void TfrmAbout::Image2Click() {
     close();
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        platform::CentreOnScreen(*this);
+    }
 }
 
 }  // namespace launcher

@@ -20,6 +20,9 @@ public:
     void Image3Click();  // the web-site link
     void Image2Click();  // exit
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString m_websiteAddress;
     QString m_makersName;

@@ -11,12 +11,15 @@ class TfrmError : public PictureForm {
 public:
     explicit TfrmError(QWidget* parent);
 
-    // The name shown; it stays until the next report.
-    void SetFileName(const QString& name);
+    // The name shown, and under it the detail (where the file was looked for) when that fits
+    // the label's width; both stay until the next report.
+    void SetFileName(const QString& name, const QString& detail = {});
     QString FileName() const;
+    QString Detail() const;
 
 private:
     QLabel* m_label1;
+    QLabel* m_label2;
 };
 
 }  // namespace launcher

@@ -1,15 +1,11 @@
 #include "launcher/forms/main.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QScreen>
 
-#include "kestrava/game_build.h"
-#include "kestrava/logo_swap.h"
 #include "launcher/forms/about.h"
 #include "launcher/forms/error.h"
 #include "launcher/forms/first.h"
@@ -18,36 +14,19 @@
 #include "launcher/forms/mapps.h"
 #include "launcher/forms/movie.h"
 #include "launcher/forms/skins.h"
-#include "launcher/front/desktop_link.h"
-#include "platform/clock.h"
-#include "platform/program_folder.h"
-#include "platform/prompter.h"
-#include "platform/shell_start.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
-namespace {
-
-const QString kCaption = QStringLiteral(" Kestrava Beta 5.2 ");
-const QString kTitle = QString::fromLatin1(kApplicationTitle);
-constexpr int kEndDelayMs = 10000;
-
-}  // namespace
 
 TfrmMain::TfrmMain(QString launcherFolder, platform::Prompter& prompter, LauncherSettings settings,
                    std::unique_ptr<platform::Timer> timer1, QWidget* parent)
     : QMainWindow(parent),
-      m_folder(std::move(launcherFolder)),
-      m_prompter(prompter),
-      m_settings(std::move(settings)),
-      m_timer1(std::move(timer1)),
-      m_configuration(m_folder, prompter, m_settings),
-      m_skins(m_folder),
-      m_selfProgram(QCoreApplication::applicationFilePath()) {
+      m_session(std::move(launcherFolder), prompter, std::move(settings), std::move(timer1)) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(kCaption);
+    setWindowTitle(QStringLiteral(" Kestrava Beta 5.2 "));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_timer1->SetHandler([this] { Timer1Timer(); });
+    m_session.SetView(this);
 
     BuildControls();
     SetHiddenLooks();
@@ -56,6 +35,21 @@ TfrmMain::TfrmMain(QString launcherFolder, platform::Prompter& prompter, Launche
 
     // The other forms are made at their first use and kept for the program's life (the map
     // chooser is made per use): the start draws only this window.
+}
+
+TfrmMain::~TfrmMain() {
+    // The forms hold references into the session (the skin choice, the prompter): they go
+    // first.
+    delete m_frmSkins;
+    delete m_frmMovie;
+    delete m_frmAbout;
+    delete m_frmError;
+    delete m_frmInit;
+    delete m_frmFirst;
+}
+
+void TfrmMain::SetSelfStart(QString program, QStringList arguments) {
+    m_session.SetSelfStart(std::move(program), std::move(arguments));
 }
 
 TfrmError& TfrmMain::ErrorForm() {
@@ -68,15 +62,16 @@ TfrmError& TfrmMain::ErrorForm() {
 TfrmMovie& TfrmMain::MovieForm() {
     if (m_frmMovie == nullptr) {
         m_frmMovie = new TfrmMovie(
-            m_folder, m_prompter, [this](const QString& fileName) { StartMovie(fileName); }, this);
+            m_session.LauncherFolder(), m_session.Prompter(),
+            [this](const QString& fileName) { m_session.StartMovie(fileName); }, this);
     }
     return *m_frmMovie;
 }
 
 TfrmAbout& TfrmMain::AboutForm() {
     if (m_frmAbout == nullptr) {
-        m_frmAbout =
-            new TfrmAbout(m_settings.websiteAddress, m_settings.makersName, m_prompter, this);
+        m_frmAbout = new TfrmAbout(m_session.Settings().websiteAddress,
+                                   m_session.Settings().makersName, m_session.Prompter(), this);
     }
     return *m_frmAbout;
 }
@@ -97,25 +92,9 @@ TfrmFirst& TfrmMain::FirstForm() {
 
 TfrmSkins& TfrmMain::SkinsForm() {
     if (m_frmSkins == nullptr) {
-        m_frmSkins = new TfrmSkins(m_skins, m_prompter, this);
+        m_frmSkins = new TfrmSkins(m_session.Skins(), m_session.Prompter(), this);
     }
     return *m_frmSkins;
-}
-
-TfrmMain::~TfrmMain() {
-    // The forms hold references to members (the skin choice, the prompter): they go first,
-    // and the timer may no longer call back into a window being taken apart.
-    m_timer1->SetHandler({});
-    delete m_frmSkins;
-    delete m_frmMovie;
-    delete m_frmAbout;
-    delete m_frmError;
-    delete m_frmInit;
-    delete m_frmFirst;
-}
-void TfrmMain::SetSelfStart(QString program, QStringList arguments) {
-    m_selfProgram = std::move(program);
-    m_selfArguments = std::move(arguments);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -123,85 +102,52 @@ void TfrmMain::showEvent(QShowEvent* event) {
     // Returning from a modal form shows the window again; the start-up steps run only once.
     if (!m_startedUp) {
         m_startedUp = true;
-        if (const QScreen* shown = screen()) {
-            move(shown->availableGeometry().center() - frameGeometry().center() + pos());
-        }
+        platform::CentreOnScreen(*this);
         // Once the window is really up: a message of the start-up steps then stands over it
         // (not alone on the desktop), and their file writes do not hold back its first picture.
-        QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_session.StartUp(); }, Qt::QueuedConnection);
     }
-}
-
-void TfrmMain::FormActivate() {
-    CreateShortcut(false);
-    m_state.userIniOption = m_configuration.PrepareUserConfiguration();
-    ReloadSkin();
-    m_timer1->SetEnabled(false);
-    m_state.playMode = PlayMode::Single;
-    SetLabelColour(m_labSingle, look::kSilver);
-    ResetModeButtons();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    m_timer1->SetEnabled(false);
-    kestrava::RestoreLogo(m_folder);
+    m_session.Close();
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::Arm(int intervalMs) {
-    ArmTimer(*m_timer1, intervalMs);
+// ---- what the session shows
+
+void TfrmMain::ShowGameTypePressed(GameType type) {
+    m_typePressed[static_cast<std::size_t>(type)]->show();
 }
 
-void TfrmMain::Timer1Timer() {
-    m_timer1->SetEnabled(false);
-    if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
-        switch (*action) {
-            case PendingAction::Exit:
-                kestrava::RestoreLogo(m_folder);
-                EndApplication();
-                break;
-            case PendingAction::Introduction: {
-                const LaunchCommand intro =
-                    ComposeIntroduction(m_state.introMap, m_state.userIniOption);
-                LaunchRoutine(intro.program, intro.parameters);
-                ResetModeButtons();
-                break;
-            }
-            case PendingAction::Movie:
-                MovieForm().exec();
-                ResetModeButtons();
-                break;
-            case PendingAction::Document:
-                OpenDocument(QStringLiteral("Kestrava\\") + Edit1().text(), Edit1().text());
-                ResetModeButtons();
-                break;
-            case PendingAction::Servers:
-                SetLabelColour(m_lblServers, look::kTeal);
-                LaunchRoutine(QString::fromUtf16(kMonitorProgram), QString());
-                ResetModeButtons();
-                break;
-            case PendingAction::Launch:
-                LaunchRoutine(m_state.launchProgram, m_state.launchParameters);
-                break;
-            default:
-                if (const std::optional<GameType> type = GameTypeOf(*action)) {
-                    ChooseMap(*type);
-                }
-                break;
-        }
-    }
-    HidePressedLooks();
+void TfrmMain::ShowLaunchPressed() {
+    m_kesButton->show();
+    m_image2->hide();
+    m_image3->hide();
 }
 
-void TfrmMain::HidePressedLooks() {
-    for (GameType type :
-         {GameType::AlienAttack, GameType::Deathmatch, GameType::Assault, GameType::Domination,
-          GameType::CaptureTheFlag, GameType::Duel, GameType::TeamGame}) {
-        m_typePressed[static_cast<std::size_t>(type)]->hide();
-    }
-    m_imageIn1->hide();
-    m_labelModeIn->hide();
-    m_labelModeOut->show();
+void TfrmMain::ShowExitPressed() {
+    m_imageExit->show();
+    m_labelExit->hide();
+}
+
+void TfrmMain::ShowPlayMode(PlayMode mode) {
+    m_labSingle->hide();
+    m_labListen->hide();
+    m_labDedicated->hide();
+    QLabel* shown = mode == PlayMode::Single   ? m_labSingle
+                    : mode == PlayMode::Listen ? m_labListen
+                                               : m_labDedicated;
+    shown->show();
+    SetLabelColour(shown, look::kAqua);
+    m_imageIn1->show();
+    m_labelModeOut->hide();
+    m_labelModeIn->show();
+}
+
+void TfrmMain::ShowModesAtRest() {
+    SetLabelColour(m_labSingle, look::kSilver);
 }
 
 void TfrmMain::ResetModeButtons() {
@@ -211,6 +157,58 @@ void TfrmMain::ResetModeButtons() {
     for (PictureBox* pressed : m_typePressed) {
         pressed->hide();
     }
+}
+
+void TfrmMain::SetServersLit(bool lit) {
+    SetLabelColour(m_lblServers, lit ? look::kAqua : look::kTeal);
+}
+
+void TfrmMain::ShowMovieFile(const QString& fileName) {
+    Edit1().setText(fileName);
+}
+
+void TfrmMain::ChooseMap(const QString& mask, const QString& defaultMap) {
+    TfrmMapps chooser(
+        m_session.LauncherFolder(),
+        [this](const QString& mapName) { m_session.ComposeLaunch(mapName); }, this);
+    chooser.Prepare(mask, defaultMap);
+    chooser.exec();
+}
+
+void TfrmMain::ChooseMovie() {
+    MovieForm().exec();
+}
+
+void TfrmMain::ChooseSkin(int skinNumber) {
+    TfrmSkins& frmSkins = SkinsForm();
+    frmSkins.SetSkinNumber(skinNumber);
+    frmSkins.exec();
+}
+
+void TfrmMain::ShowAbout() {
+    AboutForm().exec();
+}
+
+void TfrmMain::ShowInitialising() {
+    InitForm().exec();
+}
+
+void TfrmMain::ShowFirstRun() {
+    FirstForm().exec();
+}
+
+void TfrmMain::ShowMissingFile(const QString& name, const QString& detail) {
+    TfrmError& frmError = ErrorForm();
+    frmError.SetFileName(name, detail);
+    frmError.exec();
+}
+
+void TfrmMain::Minimise() {
+    showMinimized();
+}
+
+void TfrmMain::End() {
+    Q_EMIT EndRequested();
 }
 
 void TfrmMain::BackgroundReset() {
@@ -228,232 +226,6 @@ void TfrmMain::BackgroundReset() {
     for (QLabel* label : {m_labSingle, m_labListen, m_labDedicated}) {
         SetLabelColour(label, kSilver);
     }
-}
-
-bool TfrmMain::PassesFirstRunCheck() {
-    if (m_configuration.FirstRunCheck()) {
-        return true;
-    }
-    m_prompter.Beep();
-    FirstForm().exec();
-    return false;
-}
-
-void TfrmMain::GameTypeClick(GameType type) {
-    m_typePressed[static_cast<std::size_t>(type)]->show();
-    Arm(InfoOf(type).armMs);
-    if (PassesFirstRunCheck()) {
-        m_state.ChooseGameType(type);
-    }
-}
-
-void TfrmMain::ModeSwitchClick() {
-    m_labSingle->hide();
-    m_labListen->hide();
-    m_labDedicated->hide();
-    m_state.playMode = NextPlayMode(m_state.playMode);
-    QLabel* shown = m_state.playMode == PlayMode::Single   ? m_labSingle
-                    : m_state.playMode == PlayMode::Listen ? m_labListen
-                                                           : m_labDedicated;
-    shown->show();
-    SetLabelColour(shown, look::kAqua);
-    m_imageIn1->show();
-    m_labelModeOut->hide();
-    m_labelModeIn->show();
-    Arm(500);
-}
-
-void TfrmMain::IntroductionPictureClick() {
-    m_kesButton->show();
-    m_image2->hide();
-    m_image3->hide();
-    Arm(300);
-    if (m_configuration.CreateProfile()) {
-        ReloadSkin();
-    }
-    m_state.pending.Set(PendingAction::Introduction);
-}
-
-void TfrmMain::lblGameClick() {
-    Arm(300);
-    if (m_configuration.CreateProfile()) {
-        ReloadSkin();
-    }
-    m_state.pending.Set(PendingAction::Introduction);
-}
-
-void TfrmMain::lblServersClick() {
-    if (m_configuration.FirstRunCheck()) {
-        Arm(300);
-        m_state.pending.Set(PendingAction::Servers);
-        return;
-    }
-    SetLabelColour(m_lblServers, look::kAqua);
-    m_prompter.Beep();
-    FirstForm().exec();
-}
-
-void TfrmMain::lblSkinsClick() {
-    if (!PassesFirstRunCheck()) {
-        return;
-    }
-    TfrmSkins& frmSkins = SkinsForm();
-    frmSkins.SetSkinNumber(m_skins.Number());
-    frmSkins.exec();
-}
-
-void TfrmMain::LabelExitClick() {
-    m_imageExit->show();
-    m_labelExit->hide();
-    Arm(300);
-    m_state.pending.Set(PendingAction::Exit);
-}
-
-void TfrmMain::ChooseMap(GameType type) {
-    m_timer1->SetEnabled(false);
-    const GameTypeInfo& info = InfoOf(type);
-    {
-        TfrmMapps chooser(
-            m_folder, [this](const QString& mapName) { ComposeLaunch(mapName); }, this);
-        chooser.Prepare(QString::fromUtf16(info.mapMask), m_state.defaultMap);
-        chooser.exec();
-    }
-    ResetModeButtons();
-}
-
-void TfrmMain::ComposeLaunch(const QString& mapName) {
-    m_state.userIniOption = m_configuration.PrepareUserConfiguration();
-    m_state.skinOptions = m_skins.Options();
-    m_state.ComposeLaunchFor(mapName);
-    Arm(500);
-}
-
-void TfrmMain::LaunchRoutine(const QString& program, const QString& parameters) {
-    const LaunchOutcome outcome = RunLaunchRoutine(m_folder, m_configuration, program, parameters,
-                                                   [this] { InitForm().exec(); });
-    switch (outcome.result) {
-        case LaunchResult::ConfigurationFailed:
-            m_prompter.Message(kTitle, QString::fromLatin1(kConfigWarningText));
-            break;
-        case LaunchResult::GameMissing:
-        case LaunchResult::FileNotFound:
-            MissingFileReport(outcome.program);
-            break;
-        case LaunchResult::StartFailed:
-            m_prompter.Beep();
-            m_prompter.Message(kTitle, outcome.program + QStringLiteral("\n\n") + outcome.reason,
-                               platform::PromptIcon::Error);
-            break;
-        case LaunchResult::MonitorStarted:
-            EndApplication();
-            break;
-        case LaunchResult::GameStarted:
-            showMinimized();
-            Arm(kEndDelayMs);
-            m_state.pending.Set(PendingAction::Exit);
-            break;
-    }
-}
-
-void TfrmMain::MissingFileReport(const QString& name) {
-    TfrmError& frmError = ErrorForm();
-    frmError.SetFileName(name);
-    m_prompter.Beep();
-    frmError.exec();
-}
-
-void TfrmMain::OpenDocument(const QString& path, const QString& name) {
-    const QString target =
-        name == QStringLiteral("Website") ? path : platform::InFolder(m_folder, path);
-    const platform::Result result = kestrava::OpenWithBuild(m_configuration.Build(), target);
-    if (result.Code() == platform::kShellFileNotFound) {
-        MissingFileReport(name);
-    } else if (!result) {
-        m_prompter.Beep();
-        m_prompter.Message(kTitle, name + QStringLiteral("\n\n") + result.Message(),
-                           platform::PromptIcon::Error);
-    }
-}
-
-void TfrmMain::StartMovie(const QString& fileName) {
-    Edit1().setText(fileName);
-    m_state.pending.Set(PendingAction::Document);
-    Arm(500);
-}
-
-void TfrmMain::TheTeam1Click() {
-    OpenDocument(QStringLiteral("Kestrava\\Team.html"), QStringLiteral("Team.html"));
-}
-
-void TfrmMain::Story1Click() {
-    OpenDocument(QStringLiteral("Kestrava\\Story.html"), QStringLiteral("Story.html"));
-}
-
-void TfrmMain::Manual2Click() {
-    OpenDocument(QStringLiteral("Kestrava\\Manual.html"), QStringLiteral("Manual.html"));
-}
-
-void TfrmMain::Website1Click() {
-    OpenDocument(m_settings.websiteAddress, QStringLiteral("Website"));
-}
-
-void TfrmMain::Launcher1Click() {
-    m_prompter.Beep();
-    AboutForm().exec();
-}
-
-void TfrmMain::AlternateIntroduction1Click() {
-    m_state.introMap = QString::fromUtf16(kAlternateIntroMap);
-}
-
-void TfrmMain::Movie1Click() {
-    m_state.pending.Set(PendingAction::Movie);
-    Arm(300);
-}
-
-void TfrmMain::CreateDesktopIcon1Click() {
-    CreateShortcut(true);
-}
-
-void TfrmMain::CreateShortcut(bool tellOutcome) {
-    msLink link;
-    QString error;
-    const QString desktop = link.SpecialFolderPath(&error);
-    if (desktop.isEmpty()) {
-        // Without a desktop folder there is nowhere sensible to write the shortcut.
-        if (tellOutcome) {
-            m_prompter.Message(QStringLiteral("Error"), error, platform::PromptIcon::Error);
-        }
-        return;
-    }
-    const platform::Result created = link.CreateShortcut(
-        m_selfProgram, m_selfArguments, m_folder, desktop, QString::fromUtf16(kShortcutName));
-    if (!tellOutcome) {
-        return;  // the start-up creation stays silent, so a lasting failure does not nag
-    }
-    if (created) {
-        m_prompter.Message(
-            QStringLiteral("Success"),
-            QStringLiteral("A shortcut to 'Kestrava'\n has been created on your Desktop"),
-            platform::PromptIcon::Information);
-        return;
-    }
-    if (!created.Message().isEmpty()) {
-        m_prompter.Message(QStringLiteral("Error"), created.Message(), platform::PromptIcon::Error);
-    }
-    m_prompter.Message(QStringLiteral("Failure"),
-                       QStringLiteral("Could not create a shortcut to 'Kestrava' on your desktop"),
-                       platform::PromptIcon::Error);
-}
-
-void TfrmMain::ReloadSkin() {
-    if (const platform::Result loaded = m_skins.LoadSkin(); !loaded) {
-        m_prompter.Message(kTitle, loaded.Message(), platform::PromptIcon::Error);
-    }
-}
-
-void TfrmMain::EndApplication() {
-    Q_EMIT EndRequested();
 }
 
 }  // namespace launcher

@@ -1,17 +1,16 @@
 #pragma once
-// TfrmMain: Halcyra's main window. It wires the picture buttons, labels and menus to the launch
-// state and the configuration guards; every click only sets a pending action and arms Timer1,
-// whose firing does the work.
+// TfrmMain: Halcyra's main window, the view of the launcher session. It builds the picture
+// buttons, labels and menus, keeps the hover looks, hands every click to the session and shows
+// what the session asks (LauncherView).
 
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
-#include "launcher/config/configuration.h"
-#include "launcher/front/launch_state.h"
-#include "launcher/front/skin_choice.h"
+#include "launcher/session/launcher_session.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,7 +30,7 @@ class TfrmInit;
 class TfrmMovie;
 class TfrmSkins;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private LauncherView {
     Q_OBJECT
 public:
     // launcherFolder ends in '/'; timer1 is the window's only timer (a Qt timer in the program,
@@ -44,40 +43,12 @@ public:
     // running program without arguments). Set before the window is first shown.
     void SetSelfStart(QString program, QStringList arguments);
 
-    const LaunchState& State() const { return m_state; }
-    const QString& LauncherFolder() const { return m_folder; }
+    LauncherSession& Session() { return m_session; }
+    const LaunchState& State() const { return m_session.State(); }
+    const QString& LauncherFolder() const { return m_session.LauncherFolder(); }
     TfrmError& ErrorForm();
 
-    // Start-up steps; run once, at the first show.
-    void FormActivate();
-    void Timer1Timer();
-
-    // Game-type and other clicks, as the controls call them.
-    void GameTypeClick(GameType type);
-    void ModeSwitchClick();
-    void IntroductionPictureClick();  // Image2 / Image3
-    void lblGameClick();
-    void lblServersClick();
-    void lblSkinsClick();
-    void LabelExitClick();
-
-    // Menu commands.
-    void TheTeam1Click();
-    void Story1Click();
-    void Launcher1Click();
-    void CreateDesktopIcon1Click();
-    void AlternateIntroduction1Click();
-    void Manual2Click();
-    void Website1Click();
-    void Movie1Click();
-
-    // Called back by the movie chooser and the map chooser.
-    void StartMovie(const QString& fileName);
-    void ComposeLaunch(const QString& mapName);
-
-    void OpenDocument(const QString& path, const QString& name);
-    void MissingFileReport(const QString& name);
-    void ResetModeButtons();
+    // The pointer over the background: the labels and the launch area at rest.
     void BackgroundReset();
 
 Q_SIGNALS:
@@ -95,36 +66,40 @@ private:
         std::function<void()> onClick;
     };
 
+    // LauncherView
+    void ShowGameTypePressed(GameType type) override;
+    void ShowLaunchPressed() override;
+    void ShowExitPressed() override;
+    void ShowPlayMode(PlayMode mode) override;
+    void ShowModesAtRest() override;
+    void ResetModeButtons() override;
+    void SetServersLit(bool lit) override;
+    void ShowMovieFile(const QString& fileName) override;
+    void ChooseMap(const QString& mask, const QString& defaultMap) override;
+    void ChooseMovie() override;
+    void ChooseSkin(int skinNumber) override;
+    void ShowAbout() override;
+    void ShowInitialising() override;
+    void ShowFirstRun() override;
+    void ShowMissingFile(const QString& name, const QString& detail) override;
+    void Minimise() override;
+    void End() override;
+
     void BuildControls();
     void BuildMenu();
     QLineEdit& Edit1();
     void SetHiddenLooks();
     void Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick);
-    void Arm(int intervalMs);
-    void HidePressedLooks();
-    void ChooseMap(GameType type);
-    void LaunchRoutine(const QString& program, const QString& parameters);
-    void CreateShortcut(bool tellOutcome);
-    void ReloadSkin();
+    void Arm(int intervalMs) { m_session.Arm(intervalMs); }
     // The forms, made at their first use.
     TfrmMovie& MovieForm();
     TfrmAbout& AboutForm();
     TfrmInit& InitForm();
     TfrmFirst& FirstForm();
     TfrmSkins& SkinsForm();
-    bool PassesFirstRunCheck();
-    void EndApplication();
 
-    QString m_folder;
-    platform::Prompter& m_prompter;
-    LauncherSettings m_settings;
-    std::unique_ptr<platform::Timer> m_timer1;
-    Configuration m_configuration;
-    SkinChoice m_skins;
-    LaunchState m_state;
+    LauncherSession m_session;
     bool m_startedUp = false;
-    QString m_selfProgram;
-    QStringList m_selfArguments;
     QHash<QObject*, Handlers> m_handlers;
 
     TfrmError* m_frmError = nullptr;

@@ -1,5 +1,6 @@
 // TfrmMain's controls: every picture and label at its place with its caption, hint, font and
-// colour, the menu bar, and the mouse wiring of the hover and click handlers.
+// colour, the menu bar, and the mouse wiring of the hover looks and of the clicks, which go to
+// the session.
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,11 @@ PictureBox* MakePicture(QWidget* parent, const char* name, QRect place, QPixmap 
     return box;
 }
 
+// A pressed look lies over its button: the pointer and the clicks go to the button below.
+void PassClicksThrough(QWidget* pressedLook) {
+    pressedLook->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 // The original faces are narrower than ours; a label keeps its place but grows to show its
 // whole text (centred labels grow on both sides).
 void FitWidth(QLabel* label) {
@@ -123,12 +129,12 @@ void TfrmMain::BuildControls() {
     m_image3 = MakePicture(c, "Image3", {40, 23, 225, 57});
     m_image3->setCursor(Qt::PointingHandCursor);
     Wire(
-        m_image3, [this] { m_image2->show(); }, [this] { IntroductionPictureClick(); });
+        m_image3, [this] { m_image2->show(); }, [this] { m_session.LaunchPictureClick(); });
     m_image2 = MakePicture(c, "Image2", {36, 27, 220, 53});
     m_image2->setToolTip(QStringLiteral("Launch Kestrava"));
     m_image2->setCursor(Qt::PointingHandCursor);
     m_image2->hide();
-    Wire(m_image2, {}, [this] { IntroductionPictureClick(); });
+    Wire(m_image2, {}, [this] { m_session.LaunchPictureClick(); });
     m_kesButton = MakePicture(c, "KesButton", {36, 26, 220, 53});
     m_kesButton->setCursor(Qt::PointingHandCursor);
     m_kesButton->hide();
@@ -146,14 +152,15 @@ void TfrmMain::BuildControls() {
             m_image2->show();
             Arm(200);
         },
-        [this] { lblGameClick(); });
+        [this] { m_session.GameLabelClick(); });
     m_lblSkins = MakeLabel(c, "lblSkins", QStringLiteral("    Skins    "), {188, 105, 64, 24},
                            FixedCaption(VerdanaFont(12)), kTeal);
     m_lblSkins->setAlignment(Qt::AlignCenter);
     m_lblSkins->setToolTip(QStringLiteral("Select a Skin"));
     m_lblSkins->setCursor(Qt::PointingHandCursor);
     Wire(
-        m_lblSkins, [this] { SetLabelColour(m_lblSkins, kAqua); }, [this] { lblSkinsClick(); });
+        m_lblSkins, [this] { SetLabelColour(m_lblSkins, kAqua); },
+        [this] { m_session.SkinsClick(); });
     m_lblServers = MakeLabel(c, "lblServers", QStringLiteral("  Servers   "), {48, 108, 61, 21},
                              FixedCaption(ArialFont(13)), kTeal);
     m_lblServers->setAlignment(Qt::AlignCenter);
@@ -161,18 +168,17 @@ void TfrmMain::BuildControls() {
     m_lblServers->setCursor(Qt::PointingHandCursor);
     Wire(
         m_lblServers, [this] { SetLabelColour(m_lblServers, kAqua); },
-        [this] { lblServersClick(); });
+        [this] { m_session.ServersClick(); });
 
     // The mode switch and the three mode labels (Single Play in front).
     m_image11 =
         MakePicture(c, "Image11", {53, 165, 40, 17}, GameButton(QSize(40, 17), false, false));
     m_image11->setToolTip(QStringLiteral("Switch Game Modes"));
     m_image11->setCursor(Qt::PointingHandCursor);
-    Wire(m_image11, {}, [this] { ModeSwitchClick(); });
+    Wire(m_image11, {}, [this] { m_session.ModeSwitchClick(); });
     m_imageIn1 = MakePicture(c, "ImageIn1", {56, 165, 38, 17});
-    m_imageIn1->setCursor(Qt::PointingHandCursor);
+    PassClicksThrough(m_imageIn1);
     m_imageIn1->hide();
-    Wire(m_imageIn1, {}, [this] { ModeSwitchClick(); });
     m_labelModeOut = MakeLabel(c, "LabelModeOut", QStringLiteral("Mode"), {61, 167, 27, 13},
                                FixedCaption(SansFont(11)), kTeal);
     m_labelModeOut->setToolTip(QStringLiteral("Switch Game Modes"));
@@ -184,12 +190,11 @@ void TfrmMain::BuildControls() {
                 SetLabelColour(label, kAqua);
             }
         },
-        [this] { ModeSwitchClick(); });
+        [this] { m_session.ModeSwitchClick(); });
     m_labelModeIn = MakeLabel(c, "LabelModeIn", QStringLiteral(" Mode "), {60, 168, 29, 13},
                               FixedCaption(SerifFont(9)), kAqua);
-    m_labelModeIn->setCursor(Qt::PointingHandCursor);
+    PassClicksThrough(m_labelModeIn);
     m_labelModeIn->hide();
-    Wire(m_labelModeIn, {}, [this] { ModeSwitchClick(); });
     const auto modeHover = [this] {
         m_imageIn1->show();
         m_labelModeOut->hide();
@@ -221,6 +226,7 @@ void TfrmMain::BuildControls() {
         button->setToolTip(QString::fromLatin1(row.hint));
         button->setCursor(Qt::PointingHandCursor);
         PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)));
+        PassClicksThrough(pressed);
         pressed->hide();
         QLabel* label = MakeLabel(c, row.label, QString::fromLatin1(row.caption), row.labelPlace,
                                   FixedCaption(SansFont(11)), kTeal);
@@ -228,8 +234,8 @@ void TfrmMain::BuildControls() {
         m_typeButtons[index] = button;
         m_typePressed[index] = pressed;
         m_typeLabels[index] = label;
-        const auto click = [this, type] { GameTypeClick(type); };
-        // Only the duel picture's hover arms the timer; the others just colour their label.
+        // Only the duel picture's hover arms the timer; the others just colour their label. The
+        // caption only shows the pressed look: the picture alone takes the click.
         Wire(
             button,
             [this, label, type] {
@@ -238,15 +244,13 @@ void TfrmMain::BuildControls() {
                     Arm(200);
                 }
             },
-            click);
-        Wire(pressed, {}, click);
-        Wire(
-            label,
-            [this, pressed] {
-                pressed->show();
-                Arm(200);
-            },
-            click);
+            [this, type] { m_session.GameTypeClick(type); });
+        Wire(label,
+             [this, pressed] {
+                 pressed->show();
+                 Arm(200);
+             },
+             {});
     }
 
     m_labelExit = MakeLabel(c, "LabelExit", QStringLiteral("       Exit  "), {196, 376, 61, 13},
@@ -261,7 +265,7 @@ void TfrmMain::BuildControls() {
             SetLabelColour(m_labelExit, kAqua);
             Arm(200);
         },
-        [this] { LabelExitClick(); });
+        [this] { m_session.ExitClick(); });
     m_imageExit = MakePicture(c, "ImageExit", {195, 373, 66, 19});
     m_imageExit->hide();
 }
@@ -293,27 +297,27 @@ QLineEdit& TfrmMain::Edit1() {
 void TfrmMain::BuildMenu() {
     QMenuBar* bar = menuBar();
     const auto add = [this](QWidget* menu, const char* name, const QString& text,
-                            void (TfrmMain::*handler)()) {
+                            void (LauncherSession::*handler)()) {
         auto* action = new QAction(text, menu);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this, [this, handler] { (m_session.*handler)(); });
         menu->addAction(action);
         return action;
     };
     QMenu* about = bar->addMenu(QStringLiteral(" &About "));
     about->setObjectName(QStringLiteral("About1"));
-    add(about, "TheTeam1", QStringLiteral("The Team"), &TfrmMain::TheTeam1Click);
-    add(about, "Story1", QStringLiteral("The Story"), &TfrmMain::Story1Click);
-    add(about, "Launcher1", QStringLiteral("Launcher"), &TfrmMain::Launcher1Click);
+    add(about, "TheTeam1", QStringLiteral("The Team"), &LauncherSession::OpenTeam);
+    add(about, "Story1", QStringLiteral("The Story"), &LauncherSession::OpenStory);
+    add(about, "Launcher1", QStringLiteral("Launcher"), &LauncherSession::ShowAbout);
     QMenu* setup = bar->addMenu(QStringLiteral(" &Setup "));
     setup->setObjectName(QStringLiteral("Setup1"));
     add(setup, "CreateDesktopIcon1", QStringLiteral("Create Desktop Icon "),
-        &TfrmMain::CreateDesktopIcon1Click);
+        &LauncherSession::CreateDesktopIcon);
     add(setup, "AlternateIntroduction1", QStringLiteral("Alternate Introduction"),
-        &TfrmMain::AlternateIntroduction1Click);
-    add(bar, "Manual2", QStringLiteral(" &Manual "), &TfrmMain::Manual2Click);
-    add(bar, "Website1", QStringLiteral(" &Website"), &TfrmMain::Website1Click);
-    add(bar, "Movie1", QStringLiteral("M&ovie"), &TfrmMain::Movie1Click);
+        &LauncherSession::UseAlternateIntroduction);
+    add(bar, "Manual2", QStringLiteral(" &Manual "), &LauncherSession::OpenManual);
+    add(bar, "Website1", QStringLiteral(" &Website"), &LauncherSession::OpenWebsite);
+    add(bar, "Movie1", QStringLiteral("M&ovie"), &LauncherSession::ChooseMovie);
 }
 
 void TfrmMain::Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick) {

@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QShowEvent>
 
 #include "launcher/forms/skin_art.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 
@@ -350,6 +352,13 @@ PictureForm::PictureForm(QWidget* parent, const char* name, const QString& capti
     m_image2->setToolTip(exitHint);
     m_image2->setCursor(Qt::PointingHandCursor);
     connect(m_image2, &PictureBox::Clicked, this, &QDialog::accept);
+}
+
+void PictureForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        platform::CentreOnScreen(*this);
+    }
 }
 
 }  // namespace launcher

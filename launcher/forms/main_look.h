@@ -96,6 +96,9 @@ public:
                 QPixmap background, QRect exitPlace, const QString& exitHint = {});
 
 protected:
+    // Each showing opens in the middle of the screen.
+    void showEvent(QShowEvent* event) override;
+
     PictureBox* m_image1;
     PictureBox* m_image2;
 };

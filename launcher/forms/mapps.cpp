@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShowEvent>
 
 #include "launcher/forms/skin_art.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 
@@ -72,6 +74,9 @@ void TfrmMapps::Prepare(const QString& mask, const QString& defaultMap) {
 
 void TfrmMapps::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        platform::CentreOnScreen(*this);
+    }
     FormActivate();
 }
 

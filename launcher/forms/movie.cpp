@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 
 #include "launcher/forms/main_look.h"
 #include "launcher/forms/skin_art.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 #include "platform/prompter.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 
@@ -94,6 +96,9 @@ QString TfrmMovie::MovieFolder() const {
 
 void TfrmMovie::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        platform::CentreOnScreen(*this);
+    }
     FormActivate();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 
 #include "launcher/config/configuration.h"
 #include "launcher/forms/main_look.h"
@@ -9,6 +10,7 @@
 #include "launcher/front/skin_choice.h"
 #include "launcher/front/skin_table.h"
 #include "platform/prompter.h"
+#include "platform/ui/screen_place.h"
 
 namespace launcher {
 
@@ -31,6 +33,7 @@ TfrmSkins::TfrmSkins(SkinChoice& choice, platform::Prompter& prompter, QWidget* 
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_choice(choice),
       m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmSkins"));
     setWindowTitle(QStringLiteral("Select a Skin"));
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -96,6 +99,9 @@ void TfrmSkins::SetSkinNumber(int number) {
 
 void TfrmSkins::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        platform::CentreOnScreen(*this);
+    }
     FormActivate();
 }
 

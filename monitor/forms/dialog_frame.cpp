@@ -36,6 +36,7 @@ QTreeWidget* MakeServerListView(QWidget& parent) {
     list->header()->setSectionsClickable(false);
     list->setSortingEnabled(false);
     SetTealLook(*list);
+    SetGridLines(*list, true);
     return list;
 }
 

@@ -130,6 +130,15 @@ void TfrmMain::BuildWindow() {
     statusBar()->setSizeGripEnabled(true);
 }
 
+namespace {
+
+// Right of btnQuit (496 + 23) with a pixel between, inside the toolbar's frame at the window's
+// least width of 535.
+constexpr int kFindLeft = 520;
+constexpr int kFindWidth = 13;
+
+}  // namespace
+
 void TfrmMain::BuildToolbar(QWidget* toolbar) {
     toolbar->setObjectName("Panel1");
     toolbar->setFixedHeight(33);
@@ -163,7 +172,6 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
         {424, "btnGrid", "grid", "Toggle Grid Lines", [this] { btnGridClick(); }},
         {468, "btnTray", "tray", "Minimize to System Tray ", [this] { m_tray->MinimiseToTray(); }},
         {496, "btnQuit", "quit", "Quit Vantor", [this] { Quit(); }},
-        {524, "btnFind", "find", "Find Servers", [&dialogs] { dialogs.FindServers(); }},
     };
     const int kSeparatorsX[] = {40, 112, 212, 312, 384, 456};
     constexpr int kToolTop = 5;
@@ -183,6 +191,18 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
     for (const int x : kSeparatorsX) {
         MakeSeparator(toolbar)->move(x, kToolTop);
     }
+    // The finder's button is narrower than the others: at the window's least width only the
+    // space right of btnQuit is left, and the fifteen stay where the player knows them.
+    auto* find = new QToolButton(toolbar);
+    find->setObjectName("btnFind");
+    find->setAutoRaise(true);
+    find->setGeometry(kFindLeft, kToolTop, kFindWidth, 22);
+    find->setIconSize(QSize(kFindWidth - 1, kFindWidth - 1));
+    find->setIcon(platform::IconFromPictureFiles({QStringLiteral(":/monitor/icons/find.png")}));
+    find->setToolTip("Find Servers");
+    find->setCursor(Qt::PointingHandCursor);
+    find->setFocusPolicy(Qt::NoFocus);
+    connect(find, &QToolButton::clicked, this, [&dialogs] { dialogs.FindServers(); });
 }
 
 // ---- what the session tells

@@ -86,8 +86,7 @@ ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList&
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAllColumnsShowFocus(true);
-    list->setItemDelegate(new GridDelegate(list));
-    list->setProperty(kGridProperty, true);
+    SetGridLines(*list, true);
     list->header()->setSectionsClickable(false);
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);
@@ -99,6 +98,9 @@ ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList&
 }
 
 void SetGridLines(QTreeWidget& list, bool on) {
+    if (dynamic_cast<GridDelegate*>(list.itemDelegate()) == nullptr) {
+        list.setItemDelegate(new GridDelegate(&list));
+    }
     list.setProperty(kGridProperty, on);
     list.viewport()->update();
 }

@@ -33,6 +33,7 @@ protected:
 ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList& captions,
                            const QList<int>& widthsPx);
 
+// Switches the cell borders of any teal list (the report lists and the dialogs' server lists).
 void SetGridLines(QTreeWidget& list, bool on);
 
 // Sets the columns of a row from the left to 8-bit texts.

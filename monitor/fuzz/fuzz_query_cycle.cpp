@@ -4,6 +4,7 @@
 // with anything but must not crash, must stay within its table and must stop by itself.
 //
 // Input: a stream of operations, each one byte (op % 8) followed by its operands.
+// Without libFuzzer the entry function replays the seed corpus in the tests (fuzz.* entries).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,11 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/query/query_cycle.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/manual_timer.h"
-#include "tests/support/recording_query_owner.h"
-#include "tests/support/scripted_endpoint.h"
 
 namespace {
 
@@ -28,6 +28,16 @@ void Require(bool condition) {
         std::abort();
     }
 }
+
+// The owner's side is not under test here: what the cycle asks of it is let go.
+class SilentOwner final : public monitor::QueryOwner {
+public:
+    void ShowEntryRow(int) override {}
+    void ShowPlayers(int) override {}
+    void ScanNext() override {}
+    void SetStatusText(const QString&) override {}
+    void ShowConversionError(const QString&) override {}
+};
 
 class Input {
 public:
@@ -66,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testsupport::ScriptedEndpoint endpoint;
     testsupport::ManualTimer timer;
     testsupport::ManualClock clock;
-    testsupport::RecordingOwner owner;
+    SilentOwner owner;
     monitor::QueryCycle cycle(table, endpoint, timer, clock, owner);
     timer.SetHandler([&cycle] { cycle.TimerFired(); });
 

@@ -66,7 +66,7 @@ bool IsModGameType(const QByteArray& gameType) {
 }
 
 JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
-                        const PlayerIdentity& identity, bool spectate) {
+                        const PlayerIdentity& identity, bool spectate, bool namesUserFile) {
     kestrava::GameParameters parameters(Text(target));
     QString nicknameShown = u"--"_s;
     QString meshText = u"Player"_s;
@@ -93,7 +93,7 @@ JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
         passwordLabel = u"Password:   "_s;
         passwordShown = QString(identity.gamePassword.size(), u'*');
     }
-    if (identity.userFileChoice == kestrava::UserFile::Mod) {
+    if (namesUserFile) {
         parameters.Word(QString(u"UserIni="_s + Text(identity.userFileName) + u".ini"_s));
     }
 

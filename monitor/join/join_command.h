@@ -31,9 +31,10 @@ bool IsJoinTarget(QByteArrayView address, QByteArrayView port);
 QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView address, QByteArrayView port);
 
 // target is "address:port" (checked with IsJoinTarget). Nickname, password and skin options
-// each stay within the one URL word (kestrava::OneWord). The user file word is taken from identity
-// as it is: the caller settles the user file choice first.
+// each stay within the one URL word (kestrava::OneWord). With namesUserFile the user file is named
+// as identity holds it (" UserIni=" + its name + ".ini"): the caller settles the user file choice
+// first, and a choice of the mod's file that fell back to the standard one names "User.ini".
 JoinCommand ComposeJoin(const QByteArray& target, const QByteArray& gameType,
-                        const PlayerIdentity& identity, bool spectate);
+                        const PlayerIdentity& identity, bool spectate, bool namesUserFile);
 
 }  // namespace monitor

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace monitor {
 
 namespace {
@@ -24,30 +26,11 @@ constexpr int kFragsDigitsRead = 3;
 constexpr int kSpectatorValue = 499;
 constexpr int kKeyBase = 500;
 
-char FoldAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool MatchesAt(QByteArrayView reply, qsizetype p, QByteArrayView key) {
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        if (FoldAscii(reply[p + i]) != FoldAscii(key[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using platform::EqualsIgnoringAsciiCase;
+using platform::MatchesAtIgnoringAsciiCase;
 
 bool HasKey(QByteArrayView reply, QByteArrayView key) {
-    for (qsizetype p = 0; p + key.size() <= reply.size(); ++p) {
-        if (MatchesAt(reply, p, key)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() && MatchesAt(a, 0, b);
+    return platform::IndexOfIgnoringAsciiCase(reply, key) >= 0;
 }
 
 QByteArray Cut(QByteArrayView text, int width) {
@@ -136,7 +119,7 @@ private:
         for (size_t f = 0; f < kPrefixes.size(); ++f) {
             const QByteArrayView prefix = kPrefixes[f];
             if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 ||
-                !MatchesAt(name, 0, prefix)) {
+                !MatchesAtIgnoringAsciiCase(name, 0, prefix)) {
                 continue;
             }
             const QByteArrayView digits = name.sliced(prefix.size());
@@ -174,7 +157,7 @@ QByteArray LookUpKey(QByteArrayView reply, QByteArrayView key) {
     const qsizetype lastStart = reply.size() - key.size();
     // A first character without a case partner can be searched for directly.
     const char first = key[0];
-    const bool canJump = FoldAscii(first) == first && !(first >= 'A' && first <= 'Z');
+    const bool canJump = !platform::IsAsciiLetter(first);
     for (qsizetype p = 0; p <= lastStart; ++p) {
         if (canJump) {
             const void* hit = std::memchr(reply.data() + p, first, size_t(lastStart - p + 1));
@@ -183,7 +166,7 @@ QByteArray LookUpKey(QByteArrayView reply, QByteArrayView key) {
             }
             p = static_cast<const char*>(hit) - reply.data();
         }
-        if (!MatchesAt(reply, p, key)) {
+        if (!MatchesAtIgnoringAsciiCase(reply, p, key)) {
             continue;
         }
         if (EqualsIgnoringAsciiCase(key, kFinalKey)) {

@@ -389,11 +389,17 @@ void MonitorSession::Join(int index, bool spectate) {
                             platform::PromptIcon::Error);
         return;
     }
-    if (m_identity.userFileChoice == kestrava::UserFile::Mod) {
+    // The mod's user file is settled now; a join that asked for it names the file it got, also
+    // the standard one it fell back to. Not in the native build, though: it reads its own
+    // User.ini from the preference folder, and the word would point it at System's stock one.
+    bool namesUserFile = m_identity.userFileChoice == kestrava::UserFile::Mod;
+    if (namesUserFile) {
         ApplyUserFileChoice(kestrava::UserFile::Mod);
+        namesUserFile =
+            m_identity.userFileChoice == kestrava::UserFile::Mod || !m_settings.GameBuild().native;
     }
-    const JoinCommand command =
-        ComposeJoin(entry.address + ':' + entry.port, entry.gameType, m_identity, spectate);
+    const JoinCommand command = ComposeJoin(entry.address + ':' + entry.port, entry.gameType,
+                                            m_identity, spectate, namesUserFile);
 
     m_prompter->Beep();
     if (!m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {

@@ -11,7 +11,7 @@
 #include "launcher/config/configuration.h"
 #include "launcher/config/ini_sync.h"
 #include "launcher/front/launch_composer.h"
-#include "launcher/front/launch_state.h"
+#include "launcher/session/launch_state.h"
 #include "platform/file_ops.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_program.h"

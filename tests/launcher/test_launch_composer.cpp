@@ -3,11 +3,11 @@
 
 #include <QTest>
 
+#include "fakes/manual_timer.h"
 #include "launcher/front/launch_composer.h"
-#include "launcher/front/launch_state.h"
 #include "launcher/front/skin_table.h"
+#include "launcher/session/launch_state.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
 
 using launcher::LaunchCommand;
 using launcher::PendingAction;

@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "fakes/manual_timer.h"
 #include "launcher/config/configuration.h"
 #include "launcher/config/profile.h"
 #include "launcher/forms/error.h"
@@ -20,7 +21,7 @@
 #include "launcher/forms/movie.h"
 #include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
 
@@ -45,6 +46,8 @@ class ModalDriver : public QObject {
 public:
     QStringList seen;
     QStringList errorNames;
+    QStringList errorDetails;
+    QList<QPoint> centres;  // where each form stood, its frame's centre
     std::function<void(QDialog*)> onMapChooser;
     std::function<void(QDialog*)> onMovieChooser;
 
@@ -64,8 +67,10 @@ private:
         // The movie chooser is known by its class, the others by their form names.
         const bool isMovieChooser = dynamic_cast<launcher::TfrmMovie*>(dialog) != nullptr;
         seen.append(isMovieChooser ? QString("frmMovie") : dialog->objectName());
+        centres.append(dialog->frameGeometry().center());
         if (auto* error = dynamic_cast<launcher::TfrmError*>(dialog)) {
             errorNames.append(error->FileName());
+            errorDetails.append(error->Detail());
         }
         if (dialog->objectName() == "frmMapps" && onMapChooser) {
             onMapChooser(dialog);
@@ -118,6 +123,7 @@ private Q_SLOTS:
 
     void freshFolderIntroductionCreatesFilesAndStarts();
     void introductionWithoutGameIniStartsNothing();
+    void missingGameProgramIsReported_data();
     void missingGameProgramIsReported();
     void failedStartIsReportedAndLauncherStays();
     void firstRunGate_data();
@@ -139,11 +145,13 @@ private Q_SLOTS:
     void startUpRunsOnceAndWritesShortcutSilently();
     void desktopIconMenuReportsSuccess();
     void desktopIconMenuReportsFailureWithReason();
+    void onlyActingControlsTakeClicks();
+    void formsOpenCentredOnScreen();
     void windowControls_data();
     void windowControls();
 
 private:
-    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::PrivateDesktop> m_desktop;
     QString m_opener;
     std::unique_ptr<testsupport::GameFolder> m_game;
     testsupport::RecordingPrompter m_prompter;
@@ -162,14 +170,9 @@ private:
 void TestMainWindow::initTestCase() {
     // The start-up steps write a desktop shortcut: keep it in a private home, and give the
     // desktop opener a recording stand-in.
-    QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toLocal8Bit());
-    QVERIFY(QDir(m_home.path()).mkpath("Desktop"));
-    QVERIFY(QDir(m_home.path()).mkpath("bin"));
-    m_opener = m_home.path() + "/bin/xdg-open";
-    testsupport::WriteRecordingProgram(m_opener);
-    qputenv("PATH", (m_home.path() + "/bin:" + qgetenv("PATH")).toLocal8Bit());
+    m_desktop = std::make_unique<testsupport::PrivateDesktop>();
+    QVERIFY(m_desktop->IsValid());
+    m_opener = m_desktop->Opener();
 }
 
 void TestMainWindow::init() {
@@ -267,16 +270,37 @@ void TestMainWindow::introductionWithoutGameIniStartsNothing() {
     QCOMPARE(ended.count(), 0);
 }
 
+// The report names the one program the detected build starts, and where it was looked for on
+// the line under it.
+void TestMainWindow::missingGameProgramIsReported_data() {
+    QTest::addColumn<QByteArray>("settings");  // HalcyraLauncher.ini, "" for none
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("windows build") << QByteArray() << "UnrealTournament.exe"
+                                   << "in System/";
+    QTest::newRow("native build with none of its programs")
+        << QByteArray("[Launcher]\r\nGameBuild=Native\r\n") << "ut-bin-amd64"
+        << "in System64/";
+    QTest::newRow("program named by a setting")
+        << QByteArray("[Launcher]\r\nGameProgram=/nonexistent/folder/ut-bin\r\n") << "ut-bin"
+        << "set as GameProgram";
+}
+
 void TestMainWindow::missingGameProgramIsReported() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, name);
+    QFETCH(QString, detail);
     QFile::remove(SystemPath("UnrealTournament.exe"));
+    if (!settings.isEmpty()) {
+        QVERIFY(m_game->Write("HalcyraLauncher.ini", settings));
+    }
     MakeWindow();
     Click("lblGame");
     ModalDriver driver;
     m_timer->Fire();
     QCOMPARE(driver.seen, QStringList({"frmInit", "frmError"}));
-    QCOMPARE(driver.errorNames.size(), 1);
-    QVERIFY(driver.errorNames.first().startsWith("UnrealTournament.exe"));
-    QVERIFY(driver.errorNames.first().contains("ut-bin-amd64"));
+    QCOMPARE(driver.errorNames, QStringList{name});
+    QCOMPARE(driver.errorDetails, QStringList{detail});
     QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
     QVERIFY(!m_game->Exists("../Help/Logo.bup"));
     QVERIFY(!m_timer->IsEnabled());
@@ -308,7 +332,7 @@ void TestMainWindow::firstRunGate_data() {
     QTest::addColumn<QByteArray>("profile");  // "" = none
     QTest::addColumn<QString>("control");
     const QByteArray outdated = "[Halcyra.KestravaBeta52]\r\nFirstrun=beta52\r\n";
-    QTest::newRow("no profile, death match label") << QByteArray() << "Label1";
+    QTest::newRow("no profile, death match picture") << QByteArray() << "Image5";
     QTest::newRow("marker in the wrong case, duel picture") << outdated << "Image9";
     QTest::newRow("profile without its section, Servers")
         << QByteArray("[Other]\r\nFirstrun=Beta52\r\n") << "lblServers";
@@ -408,7 +432,7 @@ void TestMainWindow::gameStartCommandLine() {
         Click("LabelModeOut");
         m_timer->Fire();
     }
-    Click("Label1");
+    Click("Image5");
     ModalDriver driver;
     driver.onMapChooser = [](QDialog* chooser) { ClickChild(chooser, "Image4"); };
     m_timer->Fire();
@@ -720,7 +744,7 @@ void TestMainWindow::backgroundReset() {
 }
 
 void TestMainWindow::startUpRunsOnceAndWritesShortcutSilently() {
-    const QString shortcut = m_home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+    const QString shortcut = m_desktop->Shortcut();
     QFile::remove(shortcut);
     WriteValidProfile();
     MakeWindow();
@@ -755,7 +779,7 @@ void TestMainWindow::desktopIconMenuReportsSuccess() {
 
 void TestMainWindow::desktopIconMenuReportsFailureWithReason() {
     // A folder in the entry's place: every write of the shortcut fails.
-    const QString shortcut = m_home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
+    const QString shortcut = m_desktop->Shortcut();
     QFile::remove(shortcut);
     QVERIFY(QDir().mkpath(shortcut));
     MakeWindow();
@@ -770,6 +794,50 @@ void TestMainWindow::desktopIconMenuReportsFailureWithReason() {
     QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
     QCOMPARE(m_prompter.shown[1].text,
              QString("Could not create a shortcut to 'Kestrava' on your desktop"));
+}
+
+// A game type's caption and the pressed looks take no click of their own; a click where a
+// pressed look lies reaches the button under it.
+void TestMainWindow::onlyActingControlsTakeClicks() {
+    WriteValidProfile();
+    MakeWindow();
+    MoveOver(Control("Label1"));     // shows ImageIn6
+    MoveOver(Control("labSingle"));  // shows ImageIn1 and LabelModeIn
+    for (const char* name : {"Label1", "LabelBAT", "ImageIn6", "ImageIn1", "LabelModeIn"}) {
+        QVERIFY2(Control(name)->isVisible(), name);
+        Click(name);
+        QVERIFY2(!m_window->State().pending.Any(), name);
+    }
+    QCOMPARE(m_window->State().playMode, launcher::PlayMode::Single);
+    QVERIFY(Control("labSingle")->isVisible());
+
+    QWidget* pressed = Control("ImageIn6");
+    const QPoint where = pressed->mapTo(m_window.get(), pressed->rect().center());
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, where);
+    QVERIFY(m_window->State().pending.IsSet(PendingAction::Deathmatch));
+}
+
+// The choosers and the small forms open in the middle of the screen, wherever the main window
+// stands.
+void TestMainWindow::formsOpenCentredOnScreen() {
+    MakeWindow();
+    m_window->move(0, 0);
+    ModalDriver driver;
+    Click("Image5");  // no profile yet: the first-start form
+    Trigger("Launcher1");
+    WriteValidProfile();
+    Click("lblSkins");
+    Trigger("Movie1");
+    m_timer->Fire();
+    Click("Image5");
+    m_timer->Fire();
+    QCOMPARE(driver.seen,
+             QStringList({"frmFirst", "frmAbout", "frmSkins", "frmMovie", "frmMapps"}));
+    const QPoint screenCentre = m_window->screen()->availableGeometry().center();
+    for (int i = 0; i < driver.centres.size(); ++i) {
+        const QPoint off = driver.centres[i] - screenCentre;
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(driver.seen[i]));
+    }
 }
 
 void TestMainWindow::windowControls_data() {

@@ -44,7 +44,8 @@ private Q_SLOTS:
     void joinStartsGameWithArguments();
     void storedLineThatIsNoAddressStartsNothing_data();
     void storedLineThatIsNoAddressStartsNothing();
-    void userFileTwoMakesKVUserFromUserIni();
+    void userFileTwoIsSettledAndNamed_data();
+    void userFileTwoIsSettledAndNamed();
     void nativeGameJoinsFromItsFolderWithAbsoluteFiles();
     void kvUserCopyReadsThePreferenceFolder();
     void cancelStartsAndSwapsNothing();
@@ -111,7 +112,8 @@ void TestJoin::composeJoin() {
     QFETCH(QString, parameters);
     QFETCH(QString, confirmation);
 
-    const monitor::JoinCommand command = ComposeJoin("10.0.0.1:7777", gameType, identity, spectate);
+    const monitor::JoinCommand command = ComposeJoin("10.0.0.1:7777", gameType, identity, spectate,
+                                                     identity.userFileChoice == UserFile::Mod);
     QCOMPARE(command.FullParameters(), parameters);
     QCOMPARE(command.confirmationText, confirmation);
     QVERIFY(!command.confirmationText.contains("se cret"));
@@ -220,21 +222,38 @@ void TestJoin::storedLineThatIsNoAddressStartsNothing() {
     QVERIFY(!monitor.IsMinimised());
 }
 
-void TestJoin::userFileTwoMakesKVUserFromUserIni() {
+// A join with the mod's user file chosen settles it first (a copy of User.ini when KVUser.ini is
+// gone) and names the file it got, also the standard one it fell back to.
+void TestJoin::userFileTwoIsSettledAndNamed_data() {
+    QTest::addColumn<bool>("hasUserIni");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("KVUser.ini made from User.ini") << true << "UserIni=KVUser.ini";
+    QTest::newRow("no User.ini to copy: falls back and names User.ini")
+        << false << "UserIni=User.ini";
+}
+
+void TestJoin::userFileTwoIsSettledAndNamed() {
+    QFETCH(bool, hasUserIni);
+    QFETCH(QString, word);
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->Session().ApplyUserFileChoice(UserFile::Standard);
     monitor.main->Session().Identity().userFileChoice =
         UserFile::Mod;  // chosen while KVUser.ini still existed
-    monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
+    if (hasUserIni) {
+        monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
+    }
     monitor.main->Session().Identity().nickname = "Zed";
     monitor.Select(0);
 
     monitor.main->btnJoinClick();
 
     QVERIFY(testsupport::WaitForRuns(monitor.GamePath(), 1));
-    QCOMPARE(monitor.folder.Read("KVUser.ini"), monitor.folder.Read("User.ini"));
+    QCOMPARE(monitor.folder.Exists("KVUser.ini"), hasUserIni);
+    if (hasUserIni) {
+        QCOMPARE(monitor.folder.Read("KVUser.ini"), monitor.folder.Read("User.ini"));
+    }
     QCOMPARE(testsupport::RecordedRuns(monitor.GamePath()).first(),
-             (QStringList{"10.0.0.1:7777?name=Zed?team=255?OverrideClass=", "UserIni=KVUser.ini"}));
+             (QStringList{"10.0.0.1:7777?name=Zed?team=255?OverrideClass=", word}));
 }
 
 void TestJoin::nativeGameJoinsFromItsFolderWithAbsoluteFiles() {

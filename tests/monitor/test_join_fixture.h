@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/forms/dialogs.h"
 #include "monitor/forms/main.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
-#include "tests/support/scripted_endpoint.h"
 
 namespace testsupport {
 

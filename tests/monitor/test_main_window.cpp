@@ -124,7 +124,6 @@ void TestMainWindow::toolbarAndLists() {
         {424, "btnGrid", "Toggle Grid Lines"},
         {468, "btnTray", "Minimize to System Tray "},
         {496, "btnQuit", "Quit Vantor"},
-        {524, "btnFind", "Find Servers"},
     };
     auto* toolbar = w.findChild<QFrame*>("Panel1");
     QVERIFY(toolbar != nullptr);
@@ -145,7 +144,16 @@ void TestMainWindow::toolbarAndLists() {
     }
     std::sort(separators.begin(), separators.end());
     QCOMPARE(separators, QList<int>({40, 112, 212, 312, 384, 456}));
-    QCOMPARE(w.findChildren<QToolButton*>().size(), buttons.size());
+    QCOMPARE(w.findChildren<QToolButton*>().size(), buttons.size() + 1);
+
+    // The finder's button comes last and stays whole at the window's least width.
+    QToolButton* find = w.ToolButton("btnFind");
+    QCOMPARE(find->toolTip(), QString("Find Servers"));
+    QVERIFY(!find->icon().isNull());
+    w.resize(w.minimumWidth(), w.height());
+    QTRY_COMPARE(toolbar->width(), 535);
+    QVERIFY(toolbar->contentsRect().contains(find->geometry()));
+    QVERIFY(find->geometry().left() > w.ToolButton("btnQuit")->geometry().right());
 
     QCOMPARE(HeaderTexts(w.ListView1()),
              QStringList({"Server Name", "Ping", "Players", "Map Name", "Game Type", "IP Address",

@@ -3,12 +3,12 @@
 
 #include <QTest>
 
+#include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/query/protocol.h"
 #include "monitor/query/query_cycle.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/manual_timer.h"
 #include "tests/support/recording_query_owner.h"
-#include "tests/support/scripted_endpoint.h"
 
 using namespace monitor;
 

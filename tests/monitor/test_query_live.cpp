@@ -5,11 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "fakes/scripted_endpoint.h"
 #include "monitor/query/query_cycle.h"
 #include "platform/clock.h"
 #include "platform/udp_endpoint.h"
 #include "tests/support/recording_query_owner.h"
-#include "tests/support/scripted_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using namespace monitor;

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <algorithm>
 
+#include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/query/parallel_query.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/manual_timer.h"
-#include "tests/support/scripted_endpoint.h"
 
 using namespace monitor;
 

@@ -1,5 +1,6 @@
 // Editing the server list: the add and remove dialogs on Vantor.ini and the main list, the
 // checks of a typed entry, and the options popup's shifts.
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void refusedEntryKeepsFields();
     void twentyFirstServerIsRefused();
     void removeMiddleOfThree();
+    void listsDrawGridLines();
     void removeLastLeavesNoServers();
     void escapeClosesRemoveDialogWithoutRemoving();
     void popupShiftsAndEnds();
@@ -265,6 +267,25 @@ void TestServerListDialogs::removeMiddleOfThree() {
     QCOMPARE(monitor.main->Session().Table().entries[1].slots[0].name, "Carl");
     QVERIFY(rem.isVisible());
     QVERIFY(monitor.prompter.shown.isEmpty());
+}
+
+// Both dialogs' lists draw the cell borders (the grid colour appears in their picture).
+void TestServerListDialogs::listsDrawGridLines() {
+    MonitorOnFolder monitor({"10.0.0.1:7777 A", "10.0.0.2:7777 B"});
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
+    TfrmRem rem(monitor.main->Session(), monitor.main.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&add, &rem}) {
+        dialog->show();
+        auto* list = Find<QTreeWidget>(*dialog, "ListView1");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        const QImage picture = list->viewport()->grab().toImage();
+        const QRect firstRow = list->visualItemRect(list->topLevelItem(0));
+        int gridPixels = 0;
+        for (int x = 0; x < firstRow.width(); ++x) {
+            gridPixels += picture.pixelColor(x, firstRow.bottom()) == QColor(96, 168, 168);
+        }
+        QVERIFY2(gridPixels > firstRow.width() / 2, dialog->objectName().toLatin1());
+    }
 }
 
 void TestServerListDialogs::removeLastLeavesNoServers() {

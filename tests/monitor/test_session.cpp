@@ -4,13 +4,13 @@
 
 #include <QTest>
 
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/server_list.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
-#include "tests/support/scripted_endpoint.h"
 
 using monitor::ListChange;
 using monitor::MonitorSession;

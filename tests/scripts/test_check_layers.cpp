@@ -1,5 +1,7 @@
 // The layering check (scripts/check_layers.sh) on scratch trees: a small tree that keeps the
-// rules, the same tree with one misplaced include, and a copy of the real tree with one.
+// rules, the same tree with one misplaced include (a widget in logic, an include up the layers
+// or up a program's folders, the tests included from outside them), and a copy of the real tree
+// with one.
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +21,11 @@ const QList<std::pair<QString, QByteArray>> kLayeredTree = {
      "#include <QMessageBox>\n#include \"platform/prompter.h\"\n"},
     {"kestrava/profile_file.h", "#include \"platform/file_ops.h\"\n"},
     {"monitor/query/protocol.h", "#pragma once\n#include <QByteArray>\n"},
+    {"monitor/settings/server_list.h", "#pragma once\n#include \"monitor/query/protocol.h\"\n"},
+    {"monitor/fuzz/fuzz_query_cycle.cpp",
+     "#include \"fakes/manual_timer.h\"\n#include \"monitor/query/protocol.h\"\n"},
+    {"fakes/manual_timer.h", "#pragma once\n#include \"platform/file_ops.h\"\n"},
+    {"launcher/front/launch_composer.cpp", "#include \"launcher/config/templates.h\"\n"},
     {"monitor/forms/main.cpp",
      "#include <QWidget>\n#include <QtWidgets/QTreeWidget>\n#include \"monitor/query/protocol.h\"\n"
      "#include \"kestrava/profile_file.h\"\n"},
@@ -97,7 +104,31 @@ void TestCheckLayers::misplacedIncludeFails_data() {
         << "platform/file_ops.h:3: widget or GUI header <QDialog>";
     QTest::newRow("window header in logic")
         << "launcher/front/launch_composer.cpp" << QByteArray("#include \"launcher/forms/main.h\"")
-        << "launcher/front/launch_composer.cpp:1: window header \"launcher/forms/main.h\"";
+        << "launcher/front/launch_composer.cpp:2: window header \"launcher/forms/main.h\"";
+    QTest::newRow("upward include inside the monitor")
+        << "monitor/query/protocol.h" << QByteArray("#include \"monitor/settings/server_list.h\"")
+        << "monitor/query/protocol.h:3: monitor/query/ includes \"monitor/settings/server_list.h\" "
+           "of the higher monitor/settings/";
+    QTest::newRow("upward include inside the launcher")
+        << "launcher/front/launch_composer.cpp"
+        << QByteArray("#include \"launcher/session/launcher_session.h\"")
+        << "launcher/front/launch_composer.cpp:2: launcher/front/ includes "
+           "\"launcher/session/launcher_session.h\" of the higher launcher/session/";
+    QTest::newRow("a folder without its place in the order")
+        << "monitor/extra/thing.cpp" << QByteArray("#include \"monitor/query/protocol.h\"")
+        << "monitor/extra/thing.cpp:1: monitor/extra/ has no place in the program's folder order";
+    QTest::newRow("fuzz target includes the tests")
+        << "monitor/fuzz/fuzz_query_cycle.cpp"
+        << QByteArray("#include \"tests/support/recording_query_owner.h\"")
+        << "monitor/fuzz/fuzz_query_cycle.cpp:3: includes "
+           "\"tests/support/recording_query_owner.h\" "
+           "of the tests";
+    QTest::newRow("a tool includes the tests")
+        << "tools/simulator/scenario.cpp" << QByteArray("#include \"tests/support/game_folder.h\"")
+        << "tools/simulator/scenario.cpp:1: includes \"tests/support/game_folder.h\" of the tests";
+    QTest::newRow("a program includes a fake")
+        << "launcher/config/templates.cpp" << QByteArray("#include \"fakes/manual_timer.h\"")
+        << "launcher/config/templates.cpp:3: includes the fake \"fakes/manual_timer.h\"";
     QTest::newRow("monitor includes the launcher")
         << "monitor/forms/main.cpp" << QByteArray("#include \"launcher/config/profile.h\"")
         << "monitor/forms/main.cpp:5: monitor-forms includes the launcher's";
@@ -140,7 +171,7 @@ void TestCheckLayers::misplacedIncludeFails() {
 void TestCheckLayers::misplacedIncludeInCopyOfTheTreeFails() {
     const QDir source(qEnvironmentVariable("KV_SOURCE_DIR"));
     QTemporaryDir copy;
-    for (const QString top : {"platform", "kestrava", "monitor", "launcher"}) {
+    for (const QString top : {"platform", "kestrava", "monitor", "launcher", "fakes", "tools"}) {
         QDirIterator files(source.filePath(top), {"*.h", "*.cpp"}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {

@@ -1,4 +1,4 @@
-#include "launcher/front/launch_state.h"
+#include "launcher/session/launch_state.h"
 
 #include "kestrava/game_build.h"
 #include "kestrava/logo_swap.h"
@@ -60,35 +60,48 @@ LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& con
                                const std::function<void()>& showInitialising) {
     configuration.PatchGamePaths();
     if (!configuration.CheckConfiguration(showInitialising)) {
-        return {LaunchResult::ConfigurationFailed, program, {}};
+        return {LaunchResult::ConfigurationFailed, program, {}, {}};
     }
+    using kestrava::GameRole;
     const kestrava::GameBuild& build = configuration.Build();
     QString name = program;
+    std::optional<GameRole> role;
     platform::Result started;
     if (program == QStringView(kGameMarker)) {
         if (!build.HasClient()) {
-            return {LaunchResult::GameMissing, build.ClientLookedFor(), {}};
+            return {LaunchResult::GameMissing,
+                    build.ProgramName(GameRole::Client),
+                    {},
+                    build.ProgramPlace(GameRole::Client)};
         }
+        role = GameRole::Client;
         name = build.client.ShownName();
         kestrava::SwapLogo(launcherFolder);
-        started = kestrava::StartGame(build, kestrava::GameRole::Client, parameters);
+        started = kestrava::StartGame(build, GameRole::Client, parameters);
     } else if (program == QStringView(kServerProgram)) {
-        name = build.server.path.isEmpty() ? build.ServerLookedFor() : build.server.ShownName();
-        started = kestrava::StartGame(build, kestrava::GameRole::Server, parameters);
+        role = GameRole::Server;
+        name = build.server.ShownName();
+        started = kestrava::StartGame(build, GameRole::Server, parameters);
     } else {
         started =
             kestrava::OpenWithBuild(build, platform::InFolder(launcherFolder, name), parameters);
     }
     if (started.Code() == platform::kShellFileNotFound) {
-        return {LaunchResult::FileNotFound, name, {}};
+        if (role) {
+            return {LaunchResult::FileNotFound,
+                    build.ProgramName(*role),
+                    {},
+                    build.ProgramPlace(*role)};
+        }
+        return {LaunchResult::FileNotFound, name, {}, {}};
     }
     if (!started) {
-        return {LaunchResult::StartFailed, name, started.Message()};
+        return {LaunchResult::StartFailed, name, started.Message(), {}};
     }
     if (name == QStringView(kMonitorProgram)) {
-        return {LaunchResult::MonitorStarted, name, {}};
+        return {LaunchResult::MonitorStarted, name, {}, {}};
     }
-    return {LaunchResult::GameStarted, name, {}};
+    return {LaunchResult::GameStarted, name, {}, {}};
 }
 
 }  // namespace launcher

@@ -1,4 +1,4 @@
-#include "tests/support/scripted_endpoint.h"
+#include "fakes/scripted_endpoint.h"
 
 #include <algorithm>
 #include <cstring>

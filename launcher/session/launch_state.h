@@ -1,5 +1,5 @@
 #pragma once
-// The main window's launch state: play mode, intro map, the chosen game type's option and map,
+// The launcher's launch state: play mode, intro map, the chosen game type's option and map,
 // the pending one-shot actions served by Timer1 in a fixed order, and the launch routine that
 // every program start goes through.
 
@@ -63,6 +63,7 @@ struct LaunchState {
     QString launchParameters;
     QString userIniOption;
     QString skinOptions;
+    QString movieFile;  // the chosen movie's file name, for the document branch
     PendingActions pending;
 
     // A game type accepted by the first-run check: remember its option and map, flag it.
@@ -83,10 +84,12 @@ enum class LaunchResult {
 
 struct LaunchOutcome {
     LaunchResult result = LaunchResult::StartFailed;
-    // The program as named to the player ("UnrealTournament.exe", "ucc-bin-amd64"), or what was
-    // looked for when no client exists.
+    // The program as named to the player: its file name ("UnrealTournament.exe",
+    // "ucc-bin-amd64") for a missing one, the path a setting gave for a failed start.
     QString program;
     QString reason;  // for StartFailed
+    // For a missing game program: where it was looked for ("in System/", "set as GameProgram").
+    QString place;
 };
 
 // The one launch routine: patch the game paths, check the configuration (showInitialising runs

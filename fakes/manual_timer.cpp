@@ -1,4 +1,4 @@
-#include "tests/support/manual_timer.h"
+#include "fakes/manual_timer.h"
 
 namespace testsupport {
 
