@@ -159,9 +159,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kv-gamesim: %s\n", qPrintable(error));
         return 1;
     }
-    // The host name is printed as the bytes the server sends.
     for (int i = 0; i < simulator.ServerCount(); ++i) {
-        std::printf("serving %s at %s:%u (queries at %u)\n", servers[i].hostName.constData(),
+        const QString hostName = gamesim::DecodeText(servers[i].hostName, servers[i].textEncoding);
+        std::printf("serving %s at %s:%u (queries at %u)\n", hostName.toLocal8Bit().constData(),
                     qPrintable(simulator.BindAddress()), unsigned(simulator.GamePort(i)),
                     unsigned(simulator.QueryPort(i)));
     }

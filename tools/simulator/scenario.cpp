@@ -81,6 +81,7 @@ SimPlayer ReadPlayer(const QJsonObject& object, TextEncoding encoding) {
 
 SimServer ReadServer(const QJsonObject& object, TextEncoding encoding) {
     SimServer server;
+    server.textEncoding = encoding;
     server.hostName = Text(object, "hostname", server.hostName, encoding);
     server.map = Text(object, "map", server.map, encoding);
     server.mapTitle = Text(object, "mapTitle", server.mapTitle, encoding);
@@ -146,6 +147,19 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding) {
         bytes += Cp1252Byte(c.unicode());
     }
     return bytes;
+}
+
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        return QString::fromUtf8(bytes);
+    }
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        text += QChar(code >= 0x80 && code <= 0x9F ? kCp1252High[code - 0x80] : char16_t(code));
+    }
+    return text;
 }
 
 QList<SimServer> DefaultScenario() {

@@ -43,8 +43,9 @@ enum class TextEncoding { Cp1252, Utf8 };
 
 // "cp1252" or "utf8"; nothing for any other name.
 std::optional<TextEncoding> TextEncodingNamed(QStringView name);
-// The bytes a server with this encoding sends for text.
+// The bytes a server with this encoding sends for text, and back.
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding);
 
 struct SimPlayer {
     QByteArray name;
@@ -72,6 +73,7 @@ struct SimServer {
     int goalTeamScore = 0;
     bool isTournament = false;
     QByteArray gameVersion = "436";
+    TextEncoding textEncoding = TextEncoding::Cp1252;  // how the texts above were made
 
     // Behaviour.
     int replyDelayMs = 0;
