@@ -194,31 +194,44 @@ QByteArray FullPlayersDatagram() {
     return datagram.leftJustified(2000, '\0');
 }
 
-// The parse and the decoding of every text it stored, as the players list shows them.
-void ParseCost() {
-    const QByteArray datagram = FullPlayersDatagram();
+// The mean microseconds of one parse of the datagram, with the decoding of every text it
+// stored as the players list shows them when decodes is set.
+double MeanParseUs(const QByteArray& datagram, bool decodes, qsizetype* shownChars) {
     monitor::PlayerSlots slots;
-    qsizetype shownChars = 0;
+    *shownChars = 0;
     QElapsedTimer elapsed;
     elapsed.start();
     for (int round = 0; round < kParseRounds; ++round) {
         monitor::ParsePlayers(datagram, slots);
+        if (!decodes) {
+            continue;
+        }
         for (const monitor::PlayerRecord& slot : slots) {
             for (const QByteArray* text :
                  {&slot.name, &slot.frags, &slot.ping, &slot.team, &slot.mesh}) {
-                shownChars += monitor::ShownServerText(*text).size();
+                *shownChars += monitor::ShownServerText(*text).size();
             }
         }
     }
-    const double meanUs = double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+    return double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+}
+
+void ParseCost() {
+    const QByteArray datagram = FullPlayersDatagram();
+    monitor::PlayerSlots slots;
+    monitor::ParsePlayers(datagram, slots);
     int filled = 0;
     for (const monitor::PlayerRecord& slot : slots) {
         filled += slot.IsEmpty() ? 0 : 1;
     }
+    qsizetype shownChars = 0;
+    const double parseUs = MeanParseUs(datagram, false, &shownChars);
+    const double meanUs = MeanParseUs(datagram, true, &shownChars);
     std::printf(
         "parse and decoding of a 2000-byte players datagram (%d players, %lld characters "
         "shown): mean %.1f us (target <= 50 us)\n",
         filled, qlonglong(shownChars / kParseRounds), meanUs);
+    std::printf("  the parse alone: %.1f us, for reading the figure above\n", parseUs);
 }
 
 struct BatchRun {

@@ -62,49 +62,84 @@ int SequenceLength(QByteArrayView text, qsizetype at) {
     return length;
 }
 
-enum class Reading { Ascii, Utf8, Cp1252 };
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
-Reading ReadingOf(QByteArrayView bytes) {
+// Whether the bytes are UTF-8 by the rule: well-formed, with at least one multi-byte sequence.
+bool IsUtf8Text(QByteArrayView bytes) {
     bool hasMultiByte = false;
     for (qsizetype at = 0; at < bytes.size();) {
         const int length = SequenceLength(bytes, at);
         if (length == 0) {
-            return Reading::Cp1252;
+            return false;
         }
         hasMultiByte = hasMultiByte || length > 1;
         at += length;
     }
-    return hasMultiByte ? Reading::Utf8 : Reading::Ascii;
+    return hasMultiByte;
 }
 
-bool IsControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+// Plain printable ASCII: the text is the bytes, nothing to read or leave out.
+bool IsPrintableAscii(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rule in one pass, leaving the control characters out when dropsControls is set.
+QString Decode(QByteArrayView bytes, bool dropsControls) {
+    if (IsPrintableAscii(bytes)) {
+        return QString::fromLatin1(bytes);
+    }
+    const bool isUtf8 = IsUtf8Text(bytes);
+    // Neither reading makes more UTF-16 units than there are bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* const begin = text.data();
+    QChar* out = begin;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const unsigned char lead = Byte(bytes, at);
+        char32_t c = lead;
+        if (!isUtf8) {
+            c = InRange(lead, 0x80, 0x9F) ? kCp1252High[lead - 0x80] : char16_t(lead);
+            ++at;
+        } else if (lead < 0x80) {
+            ++at;
+        } else {
+            // Well-formed, as IsUtf8Text found: the lead byte tells the length.
+            const int length = lead >= 0xF0 ? 4 : (lead >= 0xE0 ? 3 : 2);
+            c = lead & (0x7F >> length);
+            for (int i = 1; i < length; ++i) {
+                c = (c << 6) | (Byte(bytes, at + i) & 0x3F);
+            }
+            at += length;
+        }
+        if (dropsControls && IsControl(c)) {
+            continue;
+        }
+        if (QChar::requiresSurrogates(c)) {
+            *out++ = QChar(QChar::highSurrogate(c));
+            *out++ = QChar(QChar::lowSurrogate(c));
+        } else {
+            *out++ = QChar(char16_t(c));
+        }
+    }
+    text.truncate(out - begin);
+    return text;
 }
 
 }  // namespace
 
 QString DecodeServerText(QByteArrayView bytes) {
-    switch (ReadingOf(bytes)) {
-        case Reading::Ascii:
-            return QString::fromLatin1(bytes);
-        case Reading::Utf8:
-            return QString::fromUtf8(bytes);
-        case Reading::Cp1252:
-            break;
-    }
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        *out++ = QChar(InRange(code, 0x80, 0x9F) ? kCp1252High[code - 0x80] : char16_t(code));
-    }
-    return text;
+    return Decode(bytes, false);
 }
 
 QString ShownServerText(QByteArrayView bytes) {
-    QString text = DecodeServerText(bytes);
-    text.removeIf([](QChar c) { return IsControl(c.unicode()); });
-    return text;
+    return Decode(bytes, true);
 }
 
 QByteArray CutServerText(QByteArrayView text, qsizetype widthBytes) {
