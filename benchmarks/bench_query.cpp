@@ -1,6 +1,6 @@
 // Query engine figures: ping accuracy against a delayed server, the pace of full refreshes one
-// at a time and in parallel, and the cost of parsing a full players datagram. Prints each
-// figure beside its target.
+// at a time and in parallel, and the cost of parsing and decoding a full players datagram.
+// Prints each figure beside its target.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include "monitor/query/parallel_query.h"
 #include "monitor/query/protocol.h"
 #include "monitor/query/query_cycle.h"
+#include "monitor/query/server_text.h"
 #include "platform/clock.h"
 #include "platform/udp_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
@@ -179,9 +180,10 @@ QByteArray FullPlayersDatagram() {
     QByteArray datagram;
     for (int n = 0; n < monitor::kPlayerSlots; ++n) {
         const QByteArray num = QByteArray::number(n);
-        const QByteArray piece = "\\player_" + num + "\\Player " + num + "\\frags_" + num + "\\" +
-                                 QByteArray::number(n * 7 % 50 - 5) + "\\ping_" + num + "\\ " +
-                                 QByteArray::number(30 + n) + "\\team_" + num + "\\" +
+        // Names with accented letters in UTF-8, as servers of the patch 469c and later send them.
+        const QByteArray piece = "\\player_" + num + "\\Bj\xc3\xb6rn " + num + "\\frags_" + num +
+                                 "\\" + QByteArray::number(n * 7 % 50 - 5) + "\\ping_" + num +
+                                 "\\ " + QByteArray::number(30 + n) + "\\team_" + num + "\\" +
                                  QByteArray::number(n % 2) + "\\mesh_" + num + "\\Male Commando";
         if (datagram.size() + piece.size() > 1970) {
             break;
@@ -192,23 +194,44 @@ QByteArray FullPlayersDatagram() {
     return datagram.leftJustified(2000, '\0');
 }
 
-void ParseCost() {
-    const QByteArray datagram = FullPlayersDatagram();
+// The mean microseconds of one parse of the datagram, with the decoding of every text it
+// stored as the players list shows them when decodes is set.
+double MeanParseUs(const QByteArray& datagram, bool decodes, qsizetype* shownChars) {
     monitor::PlayerSlots slots;
+    *shownChars = 0;
     QElapsedTimer elapsed;
     elapsed.start();
     for (int round = 0; round < kParseRounds; ++round) {
         monitor::ParsePlayers(datagram, slots);
+        if (!decodes) {
+            continue;
+        }
+        for (const monitor::PlayerRecord& slot : slots) {
+            for (const QByteArray* text :
+                 {&slot.name, &slot.frags, &slot.ping, &slot.team, &slot.mesh}) {
+                *shownChars += monitor::ShownServerText(*text).size();
+            }
+        }
     }
-    const double meanUs = double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+    return double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+}
+
+void ParseCost() {
+    const QByteArray datagram = FullPlayersDatagram();
+    monitor::PlayerSlots slots;
+    monitor::ParsePlayers(datagram, slots);
     int filled = 0;
     for (const monitor::PlayerRecord& slot : slots) {
         filled += slot.IsEmpty() ? 0 : 1;
     }
+    qsizetype shownChars = 0;
+    const double parseUs = MeanParseUs(datagram, false, &shownChars);
+    const double meanUs = MeanParseUs(datagram, true, &shownChars);
     std::printf(
-        "parse of a 2000-byte players datagram (%d players): mean %.1f us "
-        "(target <= 50 us)\n",
-        filled, meanUs);
+        "parse and decoding of a 2000-byte players datagram (%d players, %lld characters "
+        "shown): mean %.1f us (target <= 50 us)\n",
+        filled, qlonglong(shownChars / kParseRounds), meanUs);
+    std::printf("  the parse alone: %.1f us, for reading the figure above\n", parseUs);
 }
 
 struct BatchRun {

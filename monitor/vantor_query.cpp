@@ -17,6 +17,7 @@
 #include "monitor/query/master_client.h"
 #include "monitor/query/server_info.h"
 #include "monitor/query/server_sort.h"
+#include "monitor/query/server_text.h"
 #include "monitor/settings/master_setting.h"
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_address.h"
@@ -49,33 +50,35 @@ void PrintError(const QString& text) {
     std::fprintf(stderr, "vantor-query: %s\n", text.toLocal8Bit().constData());
 }
 
-// Server text is 8-bit: each byte one character. Control characters would reach the terminal
-// as commands, so the text listing writes them as \xNN.
+// A server's text, read by the monitor's one rule; JSON holds it with every character.
+QString AsText(const QByteArray& text) {
+    return monitor::DecodeServerText(text);
+}
+
+// Control characters would reach the terminal as commands, so the text listing writes them as
+// \xNN.
 QString Printable(const QByteArray& text) {
     QString shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
+    for (const QChar c : AsText(text)) {
+        const char16_t code = c.unicode();
         if (code < 32 || (code >= 127 && code < 160)) {
             shown += u"\\x"_s + QString::number(code, 16).rightJustified(2, u'0');
         } else {
-            shown += QChar(char16_t(code));
+            shown += c;
         }
     }
     return shown;
 }
 
-QString Latin1(const QByteArray& text) {
-    return QString::fromLatin1(text);
-}
 
 QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
     const monitor::ServerEntry& entry = outcome.entry;
     QJsonObject object{
-        {u"address"_s, Latin1(entry.address)},   {u"port"_s, Latin1(entry.port)},
-        {u"name"_s, Latin1(entry.name)},         {u"ping"_s, Latin1(entry.ping)},
-        {u"players"_s, Latin1(entry.players)},   {u"map"_s, Latin1(entry.map)},
-        {u"gametype"_s, Latin1(entry.gameType)}, {u"password"_s, Latin1(entry.password)},
+        {u"address"_s, AsText(entry.address)},   {u"port"_s, AsText(entry.port)},
+        {u"name"_s, AsText(entry.name)},         {u"ping"_s, AsText(entry.ping)},
+        {u"players"_s, AsText(entry.players)},   {u"map"_s, AsText(entry.map)},
+        {u"gametype"_s, AsText(entry.gameType)}, {u"password"_s, AsText(entry.password)},
         {u"answered"_s, outcome.isAnswered},     {u"playersComplete"_s, outcome.arePlayersComplete},
     };
     QJsonArray players;
@@ -83,17 +86,17 @@ QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
         if (slot.IsEmpty()) {
             break;
         }
-        players.append(QJsonObject{{u"name"_s, Latin1(slot.name)},
-                                   {u"frags"_s, Latin1(slot.frags)},
-                                   {u"ping"_s, Latin1(slot.ping)},
-                                   {u"team"_s, Latin1(slot.team)},
-                                   {u"mesh"_s, Latin1(slot.mesh)}});
+        players.append(QJsonObject{{u"name"_s, AsText(slot.name)},
+                                   {u"frags"_s, AsText(slot.frags)},
+                                   {u"ping"_s, AsText(slot.ping)},
+                                   {u"team"_s, AsText(slot.team)},
+                                   {u"mesh"_s, AsText(slot.mesh)}});
     }
     object.insert(u"playerList"_s, players);
     if (wantsInfo) {
         QJsonObject info;
         for (const monitor::InfoRow& row : outcome.info) {
-            info.insert(row.label, Latin1(row.value));
+            info.insert(row.label, AsText(row.value));
         }
         object.insert(u"info"_s, info);
     }
@@ -577,7 +580,7 @@ int main(int argc, char* argv[]) {
         }
         if (validity == monitor::Validity::PortNotNumber) {
             PrintError(storedListFolder.isEmpty()
-                           ? platform::NotAnIntegerMessage(Latin1(server.port))
+                           ? platform::NotAnIntegerMessage(AsText(server.port))
                            : monitor::StoredPortMessage(storedListFolder, int(i), server.port));
         } else {
             PrintError(u"skipped %1:%2: not a dotted address with a port from 1000 to 9999"_s.arg(

@@ -34,6 +34,8 @@ void ShowDialogMessage(platform::Prompter& prompter, const QString& text);
 // Tells the player that a settings file could not be written.
 void ShowWriteFailure(platform::Prompter& prompter, const QString& reason);
 
+// The player's own texts (nicknames, the game password) are Latin-1, one byte a character;
+// a server's texts are shown by their own rule (monitor/query/server_text.h).
 inline QString FromLatin1(const QByteArray& text) {
     return QString::fromLatin1(text);
 }

@@ -192,7 +192,7 @@ void TfrmFind::Render() {
         auto* item = new QTreeWidgetItem;
         const FoundServer& row = servers.Row(index);
         for (int column = 0; column < kFoundColumnCount; ++column) {
-            item->setText(column, FromLatin1(row.Text(FoundColumn(column))));
+            item->setText(column, row.ShownText(FoundColumn(column)));
         }
         item->setData(0, kIndexRole, index);
         items.append(item);

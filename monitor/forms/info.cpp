@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "monitor/query/server_info.h"
+#include "monitor/query/server_text.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -128,7 +129,7 @@ void TfrmInfo::Timer1Timer() {
     m_timer1->SetEnabled(false);
     const QByteArray reply = m_session.Cycle().CapturedReply();
     for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
-        AddRow(m_listBox2, QString::fromLatin1(row.value));
+        AddRow(m_listBox2, ShownServerText(row.value));
     }
     m_progressBar1->setVisible(false);
 }

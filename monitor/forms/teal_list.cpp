@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QStyledItemDelegate>
 
+#include "monitor/query/server_text.h"
+
 namespace monitor {
 
 namespace {
@@ -108,7 +110,7 @@ void SetGridLines(QTreeWidget& list, bool on) {
 void SetItemTexts(QTreeWidgetItem& item, std::initializer_list<QByteArrayView> texts) {
     int column = 0;
     for (const QByteArrayView text : texts) {
-        item.setText(column++, QString::fromLatin1(text));
+        item.setText(column++, ShownServerText(text));
     }
 }
 

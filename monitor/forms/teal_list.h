@@ -36,7 +36,8 @@ ReportList* MakeReportList(QWidget* parent, const char* name, const QStringList&
 // Switches the cell borders of any teal list (the report lists and the dialogs' server lists).
 void SetGridLines(QTreeWidget& list, bool on);
 
-// Sets the columns of a row from the left to 8-bit texts.
+// Sets the columns of a row from the left to texts of a server (or stored from one), shown by
+// the one rule for server texts (monitor/query/server_text.h).
 void SetItemTexts(QTreeWidgetItem& item, std::initializer_list<QByteArrayView> texts);
 
 }  // namespace monitor

@@ -1,6 +1,6 @@
 // libFuzzer target for the reply codec: any datagram through the status, players and
-// information readers. Nothing may crash or read out of bounds, and the results keep their
-// shapes: the twenty information rows, player slots in their table.
+// information readers and the server-text rule. Nothing may crash or read out of bounds, and the
+// results keep their shapes: the twenty information rows, player slots in their table.
 
 #include <QByteArrayView>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_info.h"
+#include "monitor/query/server_text.h"
 
 namespace {
 
@@ -29,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)monitor::TeamText(reply);
     for (const char c : monitor::CutAtNonPrintable(reply)) {
         Require(static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) <= 127);
+    }
+
+    for (const char c : monitor::CutAtControl(reply)) {
+        Require(static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) != 127);
+    }
+    (void)monitor::ShownServerText(reply);
+    for (const qsizetype width : {0, 1, 5, 48}) {
+        Require(monitor::CutServerText(reply, width).size() <= width);
     }
 
     monitor::PlayerSlots slots{};

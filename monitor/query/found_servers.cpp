@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,8 +34,22 @@ quint32 AddressValue(const QByteArray& address) {
     return value;
 }
 
-// Negative, zero or positive as a sorts before, with or after b in ascending order.
-int CompareRows(const FoundServer& a, const FoundServer& b, FoundColumn column) {
+// The columns sorted by their shown text; the others hold numbers.
+bool IsTextColumn(FoundColumn column) {
+    switch (column) {
+        case FoundColumn::Name:
+        case FoundColumn::Map:
+        case FoundColumn::GameType:
+        case FoundColumn::Password:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Negative, zero or positive as a sorts before, with or after b in ascending order of a column
+// that holds numbers.
+int CompareNumbers(const FoundServer& a, const FoundServer& b, FoundColumn column) {
     const auto compareNumbers = [](qint64 x, qint64 y) { return x < y ? -1 : (x > y ? 1 : 0); };
     switch (column) {
         case FoundColumn::Ping:
@@ -47,8 +62,7 @@ int CompareRows(const FoundServer& a, const FoundServer& b, FoundColumn column) 
         case FoundColumn::Port:
             return compareNumbers(SmallNumber(a.entry.port), SmallNumber(b.entry.port));
         default:
-            return QString::fromLatin1(a.Text(column))
-                .compare(QString::fromLatin1(b.Text(column)), Qt::CaseInsensitive);
+            return 0;
     }
 }
 
@@ -74,6 +88,10 @@ QByteArray FoundServer::Text(FoundColumn column) const {
             return entry.password;
     }
     return {};
+}
+
+QString FoundServer::ShownText(FoundColumn column) const {
+    return ShownServerText(Text(column));
 }
 
 bool ParsePlayerCounts(QByteArrayView text, int* players, int* maxPlayers) {
@@ -156,9 +174,8 @@ bool FoundServers::Passes(const FoundServer& row) const {
         return false;
     }
     const QString text = m_filter.text.trimmed();
-    if (!text.isEmpty() &&
-        !QString::fromLatin1(row.entry.name).contains(text, Qt::CaseInsensitive) &&
-        !QString::fromLatin1(row.entry.map).contains(text, Qt::CaseInsensitive)) {
+    if (!text.isEmpty() && !row.ShownText(FoundColumn::Name).contains(text, Qt::CaseInsensitive) &&
+        !row.ShownText(FoundColumn::Map).contains(text, Qt::CaseInsensitive)) {
         return false;
     }
     return true;
@@ -171,14 +188,23 @@ QList<int> FoundServers::VisibleRows() const {
             visible.append(i);
         }
     }
-    std::stable_sort(visible.begin(), visible.end(), [this](int left, int right) {
+    // A text column sorts by the texts as shown, each made once.
+    QList<QString> shown;
+    if (IsTextColumn(m_sortColumn)) {
+        shown.resize(m_rows.size());
+        for (const int index : visible) {
+            shown[index] = m_rows[index].ShownText(m_sortColumn);
+        }
+    }
+    std::stable_sort(visible.begin(), visible.end(), [this, &shown](int left, int right) {
         const FoundServer& a = m_rows[left];
         const FoundServer& b = m_rows[right];
         // Servers without an answer have nothing to sort by: they stay at the end.
         if (a.isAnswered != b.isAnswered) {
             return a.isAnswered;
         }
-        const int order = CompareRows(a, b, m_sortColumn);
+        const int order = shown.isEmpty() ? CompareNumbers(a, b, m_sortColumn)
+                                          : shown[left].compare(shown[right], Qt::CaseInsensitive);
         return m_sortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
     });
     return visible;

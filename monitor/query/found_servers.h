@@ -27,10 +27,12 @@ struct FoundServer {
     int maxPlayers = -1;
 
     QByteArray Text(FoundColumn column) const;
+    // The text of the column as the window shows it (the server-text rule).
+    QString ShownText(FoundColumn column) const;
 };
 
 struct FoundFilter {
-    QString text;           // in the name or the map, ignoring case; empty matches all
+    QString text;           // in the shown name or map, ignoring case; empty matches all
     bool isModOnly = true;  // game type starting with "ZR"; servers not answered yet are hidden
     bool hidesEmpty = false;
     bool hidesFull = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "monitor/query/server_text.h"
 #include "platform/ascii_case.h"
 
 namespace monitor {
@@ -31,10 +32,6 @@ using platform::MatchesAtIgnoringAsciiCase;
 
 bool HasKey(QByteArrayView reply, QByteArrayView key) {
     return platform::IndexOfIgnoringAsciiCase(reply, key) >= 0;
-}
-
-QByteArray Cut(QByteArrayView text, int width) {
-    return text.first(std::min<qsizetype>(text.size(), width)).toByteArray();
 }
 
 struct SortKey {
@@ -200,16 +197,20 @@ QByteArray CutAtNonPrintable(QByteArrayView text) {
 }
 
 ServerStatus ParseStatus(QByteArrayView reply) {
+    // Each text is cut to its width, then before its first control character.
+    const auto text = [](QByteArrayView value, int width) {
+        return CutAtControl(CutServerText(value, width));
+    };
     ServerStatus status;
-    status.name = CutAtNonPrintable(Cut(LookUpKey(reply, "\\hostname\\"), kStatusNameCut));
+    status.name = text(LookUpKey(reply, "\\hostname\\"), kStatusNameCut);
     QByteArray players = " ";
     players += LookUpKey(reply, "\\numplayers\\");
     players += '/';
     players += LookUpKey(reply, "\\maxplayers\\");
-    status.players = CutAtNonPrintable(Cut(players, kStatusPlayersCut));
-    status.map = CutAtNonPrintable(Cut(LookUpKey(reply, "\\mapname\\"), kStatusMapCut));
-    status.gameType = CutAtNonPrintable(Cut(LookUpKey(reply, "\\gametype\\"), kStatusGameTypeCut));
-    status.password = CutAtNonPrintable(Cut(LookUpKey(reply, "\\password\\"), kStatusPasswordCut));
+    status.players = text(players, kStatusPlayersCut);
+    status.map = text(LookUpKey(reply, "\\mapname\\"), kStatusMapCut);
+    status.gameType = text(LookUpKey(reply, "\\gametype\\"), kStatusGameTypeCut);
+    status.password = text(LookUpKey(reply, "\\password\\"), kStatusPasswordCut);
     return status;
 }
 
@@ -221,15 +222,15 @@ void ParsePlayers(QByteArrayView reply, PlayerSlots& slots) {
             continue;  // a player this datagram does not carry keeps its slot
         }
         PlayerRecord& slot = slots[size_t(n)];
-        slot.name = Cut(name, kPlayerNameWidth);
-        slot.frags = Cut(index.Value(PlayerField::Frags, n), kPlayerFragsWidth);
-        slot.ping = Cut(index.Value(PlayerField::Ping, n), kPlayerPingWidth);
+        slot.name = CutServerText(name, kPlayerNameWidth);
+        slot.frags = CutServerText(index.Value(PlayerField::Frags, n), kPlayerFragsWidth);
+        slot.ping = CutServerText(index.Value(PlayerField::Ping, n), kPlayerPingWidth);
         slot.team = TeamText(index.Value(PlayerField::Team, n));
         QByteArray mesh = index.Value(PlayerField::Mesh, n);
         if (mesh == "None") {
             mesh = "Spectator";
         }
-        slot.mesh = Cut(mesh, kPlayerMeshWidth);
+        slot.mesh = CutServerText(mesh, kPlayerMeshWidth);
     }
 }
 

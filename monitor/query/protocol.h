@@ -1,6 +1,7 @@
 #pragma once
 // The game servers' text query protocol: request texts, the reply reader and the parsers that
-// fill the monitor's records. Pure byte processing; no sockets.
+// fill the monitor's records. Pure byte processing; no sockets. Texts are cut to their widths
+// without splitting a UTF-8 sequence (server_text.h).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +28,9 @@ bool IsEchoReply(QByteArrayView reply);
 void OrderPlayers(PlayerSlots& slots);
 QByteArray TeamText(QByteArrayView received);
 
-// Cuts text before its first byte below 32 or above 127.
+// Cuts text before its first byte below 32 or above 127: the rule of the monitor's own address
+// and port texts and of the names it stores in Vantor.ini. A server's texts are cut at control
+// characters only (CutAtControl in server_text.h).
 QByteArray CutAtNonPrintable(QByteArrayView text);
 
 }  // namespace monitor

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/query/protocol.h"
+#include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -308,13 +309,13 @@ void QueryCycle::Abandon() {
 
 void QueryCycle::StoreStatus(const ServerStatus& status) {
     ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
-    entry.name = CutAtNonPrintable(status.name);
-    entry.players = CutAtNonPrintable(status.players);
-    entry.map = CutAtNonPrintable(status.map);
-    entry.gameType = CutAtNonPrintable(status.gameType);
+    entry.name = CutAtControl(status.name);
+    entry.players = CutAtControl(status.players);
+    entry.map = CutAtControl(status.map);
+    entry.gameType = CutAtControl(status.gameType);
     entry.address = CutAtNonPrintable(CutTo(m_state.address, kStoredAddressCut));
     entry.port = CutAtNonPrintable(CutTo(m_state.gamePort, kStoredPortCut));
-    entry.password = CutAtNonPrintable(status.password);
+    entry.password = CutAtControl(status.password);
 }
 
 }  // namespace monitor

@@ -1,7 +1,8 @@
 #pragma once
-// The monitor's records of servers and players. Texts are the server's 8-bit bytes, never
-// decoded; every field holds at most its width (the fixed widths of the record layout), and an
-// empty field stands for the all-zero field.
+// The monitor's records of servers and players. Texts are the bytes the server sent, never
+// decoded (server_text.h makes them text where they are shown); every field holds at most its
+// width in bytes (the fixed widths of the record layout), and an empty field stands for the
+// all-zero field.
 
 #include <QByteArray>
 #include <array>

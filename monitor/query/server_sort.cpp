@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +20,11 @@ int PingOrder(const ServerEntry& entry) {
     return Number(entry.ping).value_or(std::numeric_limits<int>::max());
 }
 
+// Texts are ordered as they are shown, by the one rule that reads a server's bytes.
+int CompareTexts(const QByteArray& a, const QByteArray& b) {
+    return DecodeServerText(a).compare(DecodeServerText(b), Qt::CaseInsensitive);
+}
+
 int Compare(const ServerEntry& a, const ServerEntry& b, SortKey key) {
     switch (key) {
         case SortKey::Ping: {
@@ -32,11 +38,11 @@ int Compare(const ServerEntry& a, const ServerEntry& b, SortKey key) {
             return left < right ? -1 : (left > right ? 1 : 0);
         }
         case SortKey::Name:
-            return a.name.compare(b.name, Qt::CaseInsensitive);
+            return CompareTexts(a.name, b.name);
         case SortKey::Map:
-            return a.map.compare(b.map, Qt::CaseInsensitive);
+            return CompareTexts(a.map, b.map);
         case SortKey::GameType:
-            return a.gameType.compare(b.gameType, Qt::CaseInsensitive);
+            return CompareTexts(a.gameType, b.gameType);
     }
     return 0;
 }

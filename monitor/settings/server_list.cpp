@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
@@ -106,8 +107,13 @@ ServerLine ParseServerLine(QByteArrayView value) {
             line.port += value[at++];
         }
         at = i + 1 + kServerLinePortChars + 1;  // the separator after the port is skipped unread
-        while (at < limit && line.name.size() < kLoadedNameChars && !IsControl(value[at])) {
-            line.name += value[at++];
+        qsizetype end = at;
+        while (end < limit && !IsControl(value[end])) {
+            ++end;
+        }
+        // A name is a server's text: its cut never splits a UTF-8 sequence.
+        if (at < end) {
+            line.name = CutServerText(value.sliced(at, end - at), kLoadedNameChars);
         }
         break;
     }

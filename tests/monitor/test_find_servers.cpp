@@ -71,7 +71,7 @@ monitor::ServerEntry Found(const QByteArray& name, const QByteArray& address,
 QStringList Names(const FoundServers& servers) {
     QStringList names;
     for (const int index : servers.VisibleRows()) {
-        names << QString::fromLatin1(servers.Row(index).entry.name);
+        names << servers.Row(index).ShownText(FoundColumn::Name);
     }
     return names;
 }
@@ -146,6 +146,19 @@ private Q_SLOTS:
         servers.SetSort(FoundColumn(column),
                         isAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
         QCOMPARE(Names(servers), order);
+    }
+
+    // Names of UTF-8 and Windows-1252 servers sort and match as the window shows them.
+    void accentedTextsSortAndFilterAsShown() {
+        FoundServers servers = Rows({{"Caf\xc3\xa9 Nord", "40", " 1/8", "DM-A", "ZRDMGame"},
+                                     {"Caf\xe8 Sud", "40", " 1/8", "DM-B", "ZRDMGame"},
+                                     {"Cafard", "40", " 1/8", "DM-C", "ZRDMGame"},
+                                     {"Bar", "40", " 1/8", "DM-Caf\xc3\xa9", "ZRDMGame"}});
+        servers.SetSort(FoundColumn::Name, Qt::AscendingOrder);
+        QCOMPARE(Names(servers),
+                 (QStringList{u"Bar"_s, u"Cafard"_s, u"Caf\u00e8 Sud"_s, u"Caf\u00e9 Nord"_s}));
+        servers.SetFilter({u"CAF\u00c9"_s, true, false, false});
+        QCOMPARE(Names(servers), (QStringList{u"Bar"_s, u"Caf\u00e9 Nord"_s}));
     }
 
     void addressesSortAsNumbers() {

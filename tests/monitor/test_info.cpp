@@ -11,6 +11,9 @@
 using testsupport::ModalGuard;
 using testsupport::MonitorFixture;
 using testsupport::ServerSection;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(gamesim::TextEncoding)
 
 namespace {
 
@@ -50,6 +53,8 @@ class TestInfo : public QObject {
 
 private Q_SLOTS:
     void answeringServerFillsAllRows();
+    void accentedTextsOfEitherEncoding_data();
+    void accentedTextsOfEitherEncoding();
     void silentServerNeverShowsEarlierValues();
     void closingEarlyLeavesTheValuesEmpty();
     void invalidRowOpensNothing();
@@ -89,6 +94,33 @@ void TestInfo::answeringServerFillsAllRows() {
     // The row itself is not rewritten by an information query.
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Unknown"));
     QVERIFY(!w.Session().Cycle().State().infoCapture);
+}
+
+void TestInfo::accentedTextsOfEitherEncoding_data() {
+    QTest::addColumn<gamesim::TextEncoding>("encoding");
+    QTest::newRow("UTF-8 server (469c and later)") << gamesim::TextEncoding::Utf8;
+    QTest::newRow("Windows-1252 server (older)") << gamesim::TextEncoding::Cp1252;
+}
+
+void TestInfo::accentedTextsOfEitherEncoding() {
+    QFETCH(gamesim::TextEncoding, encoding);
+    gamesim::GameServerSimulator sim;
+    gamesim::SimServer server;
+    server.hostName = gamesim::EncodeText(u"Caf\u00e9 Serveur"_s, encoding);
+    server.mapTitle = gamesim::EncodeText(u"For\u00eat \u20ac"_s, encoding);
+    server.adminName = gamesim::EncodeText(u"H\u00e9l\u00e8ne"_s, encoding);
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({server}, &error), qPrintable(error));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini", ServerSection({"127.0.0.1:" + QByteArray::number(sim.GamePort(0)) + " A"})));
+    monitor::TfrmMain& w = fx.Start();
+
+    const QStringList values = InformationOf(w, 0);
+    QCOMPARE(values.size(), 20);
+    QCOMPARE(values[0], u"Caf\u00e9 Serveur"_s);
+    QCOMPARE(values[7], u"For\u00eat \u20ac"_s);
+    QCOMPARE(values[18], u"H\u00e9l\u00e8ne"_s);
 }
 
 void TestInfo::silentServerNeverShowsEarlierValues() {

@@ -19,6 +19,10 @@ using testsupport::MonitorFixture;
 using testsupport::RowTexts;
 using testsupport::ServerSection;
 
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(gamesim::TextEncoding)
+
 namespace {
 
 const QStringList kPlaceholderRow(const QString& name, const QString& address,
@@ -68,6 +72,8 @@ private Q_SLOTS:
     void gridToggle();
     void removeAndShiftKeepPlayersWithTheirServers();
     void refreshAndPingOfSelectedServer();
+    void accentedTextsOfEitherEncoding_data();
+    void accentedTextsOfEitherEncoding();
     void trayCloseSavesListCloseBoxDoesNot();
     void trayMinimiseKeepsWindowReachable_data();
     void trayMinimiseKeepsWindowReachable();
@@ -84,7 +90,7 @@ void TestMainWindow::storedServersGivePlaceholderRows() {
     QCOMPARE(w.RowCount(), 3);
     QCOMPARE(RowTexts(w.ListView1(), 0), kPlaceholderRow("Alpha", "10.0.0.1", "7777"));
     QCOMPARE(RowTexts(w.ListView1(), 1), kPlaceholderRow("Unknown", "10.0.0.2", "7778"));
-    // Server text is 8-bit and shown as Latin-1.
+    // A stored name is a server's text: bytes that are no UTF-8 are read as Windows-1252.
     QCOMPARE(RowTexts(w.ListView1(), 2),
              kPlaceholderRow(QString::fromLatin1("Caf\xe9"), "10.0.0.3", "7779"));
     QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
@@ -470,6 +476,33 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(1),
              QString::fromLatin1(w.Session().Table().entries[0].ping));
     QCOMPARE(ColumnTexts(w.ListView2(), 0), QStringList({"Rook"}));
+}
+
+void TestMainWindow::accentedTextsOfEitherEncoding_data() {
+    QTest::addColumn<gamesim::TextEncoding>("encoding");
+    QTest::newRow("UTF-8 server (469c and later)") << gamesim::TextEncoding::Utf8;
+    QTest::newRow("Windows-1252 server (older)") << gamesim::TextEncoding::Cp1252;
+}
+
+void TestMainWindow::accentedTextsOfEitherEncoding() {
+    QFETCH(gamesim::TextEncoding, encoding);
+    gamesim::GameServerSimulator sim;
+    gamesim::SimServer server;
+    server.hostName = gamesim::EncodeText(u"Caf\u00e9 Serveur"_s, encoding);
+    server.map = gamesim::EncodeText(u"DM-For\u00eat"_s, encoding);
+    server.players = {{gamesim::EncodeText(u"Bj\u00f6rn"_s, encoding), "3", 48, "1", "Male"}};
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({server}, &error), qPrintable(error));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini",
+        ServerSection({"127.0.0.1:" + QByteArray::number(sim.GamePort(0)) + " Unknown"})));
+    monitor::TfrmMain& w = fx.Start();
+    testsupport::ClickRow(w.ListView1(), 0);
+    QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({u"Bj\u00f6rn"_s}), 10000);
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), u"Caf\u00e9 Serveur"_s);
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(3), u"DM-For\u00eat"_s);
 }
 
 void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {

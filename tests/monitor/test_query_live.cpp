@@ -14,6 +14,8 @@
 
 using namespace monitor;
 
+Q_DECLARE_METATYPE(gamesim::TextEncoding)
+
 namespace {
 
 constexpr int kReplyWaitMs = 5000;
@@ -297,6 +299,73 @@ private Q_SLOTS:
         QVERIFY(servers[1].isSilent);
         QVERIFY(!gamesim::ParseScenario("{\"servers\": []}", &servers, &error));
         QVERIFY(!gamesim::ParseScenario("not json", &servers, &error));
+    }
+
+    // The scenario's Unicode texts leave as UTF-8 or Windows-1252 bytes.
+    void scenarioTextEncoding_data() {
+        QTest::addColumn<QByteArray>("server");
+        QTest::addColumn<gamesim::TextEncoding>("readerEncoding");
+        QTest::addColumn<QByteArray>("hostName");
+        QTest::addColumn<QByteArray>("playerName");
+        const QByteArray texts =
+            R"("hostname": "Caf\u00e9 \u20ac5", "players": [{"name": "Bj\u00f6rn"}])";
+        QTest::newRow("Windows-1252 unless told")
+            << "{" + texts + "}" << gamesim::TextEncoding::Cp1252
+            << QByteArray(
+                   "Caf\xe9 \x80"
+                   "5")
+            << QByteArray("Bj\xf6rn");
+        QTest::newRow("UTF-8 by the scenario key")
+            << R"({"textEncoding": "utf8", )" + texts + "}" << gamesim::TextEncoding::Cp1252
+            << QByteArray(
+                   "Caf\xc3\xa9 \xe2\x82\xac"
+                   "5")
+            << QByteArray("Bj\xc3\xb6rn");
+        QTest::newRow("UTF-8 by the reader's encoding")
+            << "{" + texts + "}" << gamesim::TextEncoding::Utf8
+            << QByteArray(
+                   "Caf\xc3\xa9 \xe2\x82\xac"
+                   "5")
+            << QByteArray("Bj\xc3\xb6rn");
+        QTest::newRow("the scenario key wins over the reader's encoding")
+            << R"({"textEncoding": "cp1252", )" + texts + "}" << gamesim::TextEncoding::Utf8
+            << QByteArray(
+                   "Caf\xe9 \x80"
+                   "5")
+            << QByteArray("Bj\xf6rn");
+        QTest::newRow("a character Windows-1252 lacks is sent as ?")
+            << QByteArray(R"({"hostname": "\u65e5\ud83d\ude00!", "players": [{"name": "\u0416"}]})")
+            << gamesim::TextEncoding::Cp1252
+            << QByteArray(
+                   "?"
+                   "?!")
+            << QByteArray("?");
+    }
+    void scenarioTextEncoding() {
+        QFETCH(QByteArray, server);
+        QFETCH(gamesim::TextEncoding, readerEncoding);
+        QList<gamesim::SimServer> servers;
+        QString error;
+        QVERIFY2(gamesim::ParseScenario("{\"servers\": [" + server + "]}", &servers, &error,
+                                        readerEncoding),
+                 qPrintable(error));
+        QCOMPARE(servers.size(), 1);
+        QTEST(servers[0].hostName, "hostName");
+        QCOMPARE(servers[0].players.size(), 1);
+        QTEST(servers[0].players[0].name, "playerName");
+    }
+
+    void unknownTextEncodingIsRefused() {
+        QList<gamesim::SimServer> servers;
+        QString error;
+        QVERIFY(!gamesim::ParseScenario(R"({"servers": [{"textEncoding": "latin9"}]})", &servers,
+                                        &error));
+        QVERIFY2(error.contains("textEncoding"), qPrintable(error));
+        QProcess refused;
+        refused.start(qEnvironmentVariable("KV_BUILD_DIR") + "/tools/kv-gamesim",
+                      {"--text-encoding", "latin9"});
+        QVERIFY(refused.waitForFinished(10000));
+        QCOMPARE(refused.exitCode(), 2);
     }
 
     void simulatorProgram() {

@@ -100,6 +100,9 @@ void TestSettings::parseServerLine_data() {
     QTest::newRow("name cut to 48")
         << QByteArray("1.2.3.4:7777 " + QByteArray(60, 'n')) << QByteArray("1.2.3.4")
         << QByteArray("7777") << QByteArray(48, 'n');
+    QTest::newRow("name cut to 48 drops a UTF-8 character the cut falls in")
+        << QByteArray("1.2.3.4:7777 " + QByteArray(47, 'n') + "\xc3\xa9") << QByteArray("1.2.3.4")
+        << QByteArray("7777") << QByteArray(47, 'n');
     QTest::newRow("control character ends the scan")
         << QByteArray("1.2.3.4:7777 Na\tme") << QByteArray("1.2.3.4") << QByteArray("7777")
         << QByteArray("Na");

@@ -16,6 +16,8 @@
 #include "tests/support/program_run.h"
 #include "tools/simulator/game_server_simulator.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kRunWaitMs = 30000;
@@ -121,6 +123,40 @@ private Q_SLOTS:
         QVERIFY(quiet.value("playerList").toArray().isEmpty());
         QCOMPARE(quiet.value("info").toObject().value("      Server Name").toString(),
                  QString(" "));
+    }
+
+    // Servers of either encoding give the same texts, in JSON and in the text listing.
+    void accentedTextsOfEitherEncoding() {
+        QList<gamesim::SimServer> servers;
+        for (const gamesim::TextEncoding encoding :
+             {gamesim::TextEncoding::Utf8, gamesim::TextEncoding::Cp1252}) {
+            gamesim::SimServer server;
+            server.hostName = gamesim::EncodeText(u"Caf\u00e9 Serveur"_s, encoding);
+            server.players = {{gamesim::EncodeText(u"Bj\u00f6rn"_s, encoding), "3", 48, "1", "M"}};
+            servers.append(server);
+        }
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts(servers));
+        const QStringList targets{Target(simulator, 0), Target(simulator, 1)};
+
+        const Run json = RunQuery(QStringList{u"--json"_s, u"--info"_s} + targets);
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray list = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(list.size(), 2);
+        for (const QJsonValue& value : list) {
+            const QJsonObject server = value.toObject();
+            QCOMPARE(server.value("name").toString(), u"Caf\u00e9 Serveur"_s);
+            QCOMPARE(server.value("playerList").toArray().at(0).toObject().value("name").toString(),
+                     u"Bj\u00f6rn"_s);
+            QCOMPARE(server.value("info").toObject().value("      Server Name").toString(),
+                     u"Caf\u00e9 Serveur"_s);
+        }
+
+        const Run text = RunQuery(targets);
+        QCOMPARE(text.exitCode, 0);
+        const QString out = QString::fromUtf8(text.out);
+        QCOMPARE(out.count(u"  Name:      Caf\u00e9 Serveur\n"_s), 2);
+        QCOMPARE(out.count(u"    Bj\u00f6rn\t3\t 48\tBlue\tM\n"_s), 2);
     }
 
     void serverListFromSettingsFile() {

@@ -58,8 +58,14 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption bindOption(QStringLiteral("bind"),
                                         QStringLiteral("Loopback address to serve on."),
                                         QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption textEncodingOption(
+        QStringLiteral("text-encoding"),
+        QStringLiteral("How the scenario's servers send their texts where the scenario does not "
+                       "say: cp1252 (one byte per character, as older servers) or utf8 (as "
+                       "servers of the patch 469c and later)."),
+        QStringLiteral("NAME"), QStringLiteral("cp1252"));
     parser.addOptions({serversOption, basePortOption, scenarioOption, delayOption, silentOption,
-                       lifetimeOption, bindOption});
+                       lifetimeOption, bindOption, textEncodingOption});
     const QCommandLineOption masterOption(
         QStringLiteral("master"),
         QStringLiteral("Also serve a master server listing these servers at TCP port P on "
@@ -81,10 +87,16 @@ int main(int argc, char* argv[]) {
                           parser.positionalArguments().constFirst());
     }
 
+    const std::optional<gamesim::TextEncoding> textEncoding =
+        gamesim::TextEncodingNamed(parser.value(textEncodingOption));
+    if (!textEncoding) {
+        return UsageError(QStringLiteral("--text-encoding wants cp1252 or utf8"));
+    }
     QList<gamesim::SimServer> scenario = gamesim::DefaultScenario();
     if (parser.isSet(scenarioOption)) {
         QString error;
-        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error)) {
+        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error,
+                                   *textEncoding)) {
             return UsageError(error);
         }
     }
@@ -148,8 +160,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     for (int i = 0; i < simulator.ServerCount(); ++i) {
-        std::printf("serving %s at %s:%u (queries at %u)\n",
-                    QString::fromLatin1(servers[i].hostName).toLocal8Bit().constData(),
+        const QString hostName = gamesim::DecodeText(servers[i].hostName, servers[i].textEncoding);
+        std::printf("serving %s at %s:%u (queries at %u)\n", hostName.toLocal8Bit().constData(),
                     qPrintable(simulator.BindAddress()), unsigned(simulator.GamePort(i)),
                     unsigned(simulator.QueryPort(i)));
     }

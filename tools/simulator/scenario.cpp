@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
 
 namespace gamesim {
 
@@ -14,10 +15,43 @@ constexpr int kMaxServers = 64;
 constexpr int kMaxPlayers = 32;
 constexpr int kMaxTextBytes = 200;
 
-QByteArray Text(const QJsonObject& object, const char* field, const QByteArray& fallback) {
+// The characters of Windows-1252 at 0x80-0x9F; its five undefined positions stand for
+// themselves, as a server machine's conversion leaves them.
+constexpr std::array<char16_t, 32> kCp1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+};
+
+char Cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return char(c);
+    }
+    for (size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == c) {
+            return char(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+// At most kMaxTextBytes bytes of the text, never a character cut in two.
+QByteArray BoundedText(QString text, TextEncoding encoding) {
+    text.truncate(kMaxTextBytes);
+    QByteArray bytes = EncodeText(text, encoding);
+    while (bytes.size() > kMaxTextBytes) {
+        text.chop(text.back().isLowSurrogate() ? 2 : 1);
+        bytes = EncodeText(text, encoding);
+    }
+    return bytes;
+}
+
+QByteArray Text(const QJsonObject& object, const char* field, const QByteArray& fallback,
+                TextEncoding encoding) {
     const QJsonValue value = object.value(QLatin1StringView(field));
     if (value.isString()) {
-        return value.toString().toLatin1().left(kMaxTextBytes);
+        return BoundedText(value.toString(), encoding);
     }
     if (value.isDouble()) {
         return QByteArray::number(value.toInteger());
@@ -35,38 +69,40 @@ bool Flag(const QJsonObject& object, const char* field, bool fallback) {
     return value.isBool() ? value.toBool() : fallback;
 }
 
-SimPlayer ReadPlayer(const QJsonObject& object) {
+SimPlayer ReadPlayer(const QJsonObject& object, TextEncoding encoding) {
     SimPlayer player;
-    player.name = Text(object, "name", "Player");
-    player.frags = Text(object, "frags", player.frags);
+    player.name = Text(object, "name", "Player", encoding);
+    player.frags = Text(object, "frags", player.frags, encoding);
     player.ping = Number(object, "ping", player.ping);
-    player.team = Text(object, "team", player.team);
-    player.mesh = Text(object, "mesh", player.mesh);
+    player.team = Text(object, "team", player.team, encoding);
+    player.mesh = Text(object, "mesh", player.mesh, encoding);
     return player;
 }
 
-SimServer ReadServer(const QJsonObject& object) {
+SimServer ReadServer(const QJsonObject& object, TextEncoding encoding) {
     SimServer server;
-    server.hostName = Text(object, "hostname", server.hostName);
-    server.map = Text(object, "map", server.map);
-    server.mapTitle = Text(object, "mapTitle", server.mapTitle);
-    server.gameType = Text(object, "gameType", server.gameType);
+    server.textEncoding = encoding;
+    server.hostName = Text(object, "hostname", server.hostName, encoding);
+    server.map = Text(object, "map", server.map, encoding);
+    server.mapTitle = Text(object, "mapTitle", server.mapTitle, encoding);
+    server.gameType = Text(object, "gameType", server.gameType, encoding);
     server.maxPlayers = Number(object, "maxPlayers", server.maxPlayers);
     server.minPlayers = Number(object, "minPlayers", server.minPlayers);
     server.hasPassword = Flag(object, "password", server.hasPassword);
-    server.adminName = Text(object, "adminName", server.adminName);
-    server.adminEmail = Text(object, "adminEmail", server.adminEmail);
-    server.mutators = Text(object, "mutators", server.mutators);
+    server.adminName = Text(object, "adminName", server.adminName, encoding);
+    server.adminEmail = Text(object, "adminEmail", server.adminEmail, encoding);
+    server.mutators = Text(object, "mutators", server.mutators, encoding);
     server.timeLimit = Number(object, "timeLimit", server.timeLimit);
     server.fragLimit = Number(object, "fragLimit", server.fragLimit);
     server.goalTeamScore = Number(object, "goalTeamScore", server.goalTeamScore);
     server.isTournament = Flag(object, "tournament", server.isTournament);
-    server.gameVersion = Text(object, "gameVersion", server.gameVersion);
+    server.gameVersion = Text(object, "gameVersion", server.gameVersion, encoding);
     server.replyDelayMs = qBound(0, Number(object, "delayMs", 0), 60000);
     server.isSilent = Flag(object, "silent", false);
     server.dropsFinalDatagram = Flag(object, "dropFinal", false);
     server.answersFromOtherPort = Flag(object, "answerFromOtherPort", false);
-    server.answerFromAddress = QString::fromLatin1(Text(object, "answerFromAddress", {}));
+    server.answerFromAddress =
+        QString::fromLatin1(Text(object, "answerFromAddress", {}, TextEncoding::Cp1252));
     server.ignoresStatusRequests = Flag(object, "ignoreStatus", false);
     server.reversesDatagrams = Flag(object, "reverseDatagrams", false);
     server.sendsForgeryFirst = Flag(object, "forgeFirst", false);
@@ -74,7 +110,7 @@ SimServer ReadServer(const QJsonObject& object) {
     server.dropsFirstRequests = qBound(0, Number(object, "dropFirstRequests", 0), 1000000);
     const QJsonArray players = object.value(QLatin1StringView("players")).toArray();
     for (qsizetype i = 0; i < players.size() && i < kMaxPlayers; ++i) {
-        server.players.append(ReadPlayer(players.at(i).toObject()));
+        server.players.append(ReadPlayer(players.at(i).toObject(), encoding));
     }
     return server;
 }
@@ -85,6 +121,47 @@ SimPlayer Player(const char* name, const char* frags, int ping, const char* team
 }
 
 }  // namespace
+
+std::optional<TextEncoding> TextEncodingNamed(QStringView name) {
+    if (name == u"cp1252") {
+        return TextEncoding::Cp1252;
+    }
+    if (name == u"utf8") {
+        return TextEncoding::Utf8;
+    }
+    return std::nullopt;
+}
+
+QByteArray EncodeText(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        return text.toUtf8();
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;  // a character beyond the 16-bit range: Windows-1252 has none
+            bytes += '?';
+            continue;
+        }
+        bytes += Cp1252Byte(c.unicode());
+    }
+    return bytes;
+}
+
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        return QString::fromUtf8(bytes);
+    }
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        text += QChar(code >= 0x80 && code <= 0x9F ? kCp1252High[code - 0x80] : char16_t(code));
+    }
+    return text;
+}
 
 QList<SimServer> DefaultScenario() {
     SimServer deathmatch;
@@ -115,7 +192,8 @@ QList<SimServer> DefaultScenario() {
     return {deathmatch, flag, stock};
 }
 
-bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error) {
+bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error,
+                   TextEncoding textEncoding) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -127,14 +205,28 @@ bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* e
         *error = QStringLiteral("no \"servers\" array with at least one server");
         return false;
     }
-    servers->clear();
+    QList<SimServer> read;
     for (qsizetype i = 0; i < list.size() && i < kMaxServers; ++i) {
-        servers->append(ReadServer(list.at(i).toObject()));
+        const QJsonObject object = list.at(i).toObject();
+        TextEncoding encoding = textEncoding;
+        const QJsonValue named = object.value(QLatin1StringView("textEncoding"));
+        if (!named.isUndefined()) {
+            const std::optional<TextEncoding> known = TextEncodingNamed(named.toString());
+            if (!known) {
+                *error = QStringLiteral("server %1: \"textEncoding\" is \"utf8\" or \"cp1252\"")
+                             .arg(i + 1);
+                return false;
+            }
+            encoding = *known;
+        }
+        read.append(ReadServer(object, encoding));
     }
+    *servers = read;
     return true;
 }
 
-bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error) {
+bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error,
+                  TextEncoding textEncoding) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
@@ -144,7 +236,7 @@ bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error
         *error = path + QStringLiteral(" is larger than 1 MiB");
         return false;
     }
-    return ParseScenario(file.read(kMaxScenarioBytes), servers, error);
+    return ParseScenario(file.read(kMaxScenarioBytes), servers, error, textEncoding);
 }
 
 }  // namespace gamesim

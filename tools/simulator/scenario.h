@@ -16,6 +16,7 @@
 //         "ignoreStatus": false,          "reverseDatagrams": false,
 //         "forgeFirst": false,            "datagramBytes": 1000,
 //         "dropFirstRequests": 0,
+//         "textEncoding": "cp1252",
 //         "players": [
 //           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando" }
 //         ]
@@ -23,14 +24,29 @@
 //     ]
 //   }
 // "team" is the code the server sends ("0" red, "1" blue, "2" green, "3" gold, "255" none; a
-// number is accepted too); a "mesh" of "None" marks a spectator. Texts are sent as Latin-1.
+// number is accepted too); a "mesh" of "None" marks a spectator. The JSON texts are Unicode; a
+// server sends them as "textEncoding" says: "utf8" as servers of the community patch 469c and
+// later do, or "cp1252", one byte per character in Windows-1252 ('?' for a character it lacks),
+// as older servers on western machines do. A server without the key uses the encoding the
+// reader is given (Windows-1252 unless kv-gamesim's --text-encoding says otherwise).
 // Mod game types start with "ZR" (ZRDMGame, ZRCTFGame, ...); stock ones are e.g. DeathMatchPlus.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 namespace gamesim {
+
+// How a server sends its texts.
+enum class TextEncoding { Cp1252, Utf8 };
+
+// "cp1252" or "utf8"; nothing for any other name.
+std::optional<TextEncoding> TextEncodingNamed(QStringView name);
+// The bytes a server with this encoding sends for text, and back.
+QByteArray EncodeText(const QString& text, TextEncoding encoding);
+QString DecodeText(QByteArrayView bytes, TextEncoding encoding);
 
 struct SimPlayer {
     QByteArray name;
@@ -40,6 +56,7 @@ struct SimPlayer {
     QByteArray mesh = "Male Commando";
 };
 
+// Texts are the bytes the server sends.
 struct SimServer {
     QByteArray hostName = "Kestrava Server";
     QByteArray map = "DM-Deck16][";
@@ -57,6 +74,7 @@ struct SimServer {
     int goalTeamScore = 0;
     bool isTournament = false;
     QByteArray gameVersion = "436";
+    TextEncoding textEncoding = TextEncoding::Cp1252;  // how the texts above were made
 
     // Behaviour.
     int replyDelayMs = 0;
@@ -77,10 +95,13 @@ struct SimServer {
 // Three servers for a quick start: two of the mod (deathmatch, capture the flag) and a stock one.
 QList<SimServer> DefaultScenario();
 
-// Reads a scenario file; on failure returns false and sets *error to a one-line reason.
-bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error);
+// Reads a scenario file; on failure returns false and sets *error to a one-line reason. Servers
+// that name no "textEncoding" send their texts in textEncoding.
+bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error,
+                  TextEncoding textEncoding = TextEncoding::Cp1252);
 
 // The same from JSON text.
-bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error);
+bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error,
+                   TextEncoding textEncoding = TextEncoding::Cp1252);
 
 }  // namespace gamesim
