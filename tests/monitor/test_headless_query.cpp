@@ -7,9 +7,9 @@
 
 #include "monitor/query/headless_query.h"
 #include "monitor/query/protocol.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/manual_timer.h"
-#include "tests/support/scripted_endpoint.h"
+#include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 
 using namespace monitor;
 
