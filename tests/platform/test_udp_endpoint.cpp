@@ -116,10 +116,21 @@ private Q_SLOTS:
         const quint16 endpointPort = ReceiveAtPeer("\\echo\\");
         m_peer->writeDatagram("\\echo\\", QHostAddress::LocalHost, endpointPort);
         QTRY_VERIFY_WITH_TIMEOUT(m_listener->events.contains("data"), 5000);
+        // The kernel stamps arrivals on the system clock, which a busy virtual machine may set
+        // while the test sleeps; the wait is then not measurable, by contract.
+        const qint64 systemBefore = QDateTime::currentMSecsSinceEpoch();
+        QElapsedTimer steady;
+        steady.start();
         QTest::qSleep(60);
         char area[platform::kDatagramAreaBytes];
         qint64 waitedMs = -1;
         QCOMPARE(m_endpoint->Receive(area, sizeof area, nullptr, nullptr, &waitedMs), qint64(6));
+        const qint64 clockDriftMs =
+            (QDateTime::currentMSecsSinceEpoch() - systemBefore) - steady.elapsed();
+        if (waitedMs < 55 && qAbs(clockDriftMs) > 5) {
+            QSKIP(qPrintable(
+                QStringLiteral("the system clock was set by %1 ms during the test").arg(clockDriftMs)));
+        }
         QVERIFY2(waitedMs >= 55, qPrintable(QString::number(waitedMs)));
     }
 
