@@ -85,10 +85,16 @@ void LanSearch::End() {
 
 void LanSearch::EndpointReady() {
     for (const QString& address : m_targets.addresses) {
+        int unsent = 0;
         for (const quint16 port : m_targets.ports) {
             if (!m_endpoint->SendTo(address, port, kBeaconQuery)) {
-                m_problems.append(u"%1:%2: the query could not be sent"_s.arg(address).arg(port));
+                ++unsent;
             }
+        }
+        if (unsent > 0) {
+            m_problems.append(
+                u"%1: the query could not be sent to %2 of %3 ports"_s.arg(address).arg(unsent).arg(
+                    m_targets.ports.size()));
         }
     }
 }

@@ -66,8 +66,8 @@ public:
     // Each source address and announced port once, in the order the replies came.
     const QList<LanServer>& Servers() const { return m_servers; }
     int IgnoredReplies() const { return m_ignored; }
-    // Why some or all queries could not go out ("255.255.255.255:8777: not sent"), or why the
-    // search could not start.
+    // Why queries could not go out ("255.255.255.255: the query could not be sent to 10 of 10
+    // ports"), or why the search could not start.
     const QStringList& Problems() const { return m_problems; }
 
 Q_SIGNALS:
