@@ -28,6 +28,18 @@ bool ScriptedEndpoint::Send(QByteArrayView datagram) {
     return true;
 }
 
+bool ScriptedEndpoint::SendTo(const QString& address, quint16 port, QByteArrayView datagram) {
+    if (!m_isOpen) {
+        return false;
+    }
+    if (m_isNextSendFailing) {
+        m_isNextSendFailing = false;
+        return false;
+    }
+    m_sent.append({address, port, datagram.toByteArray()});
+    return true;
+}
+
 qint64 ScriptedEndpoint::Receive(char* area, qint64 capacity, QString* sourceAddress,
                                  quint16* sourcePort, qint64* waitedMs) {
     if (!m_isOpen || m_pending.isEmpty()) {

@@ -23,6 +23,7 @@ public:
     void Open(const QString& address, quint16 port) override;
     bool IsOpen() const override { return m_isOpen; }
     bool Send(QByteArrayView datagram) override;
+    bool SendTo(const QString& address, quint16 port, QByteArrayView datagram) override;
     qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
                    qint64* waitedMs = nullptr) override;
     void Close() override;

@@ -5,12 +5,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QEventLoop>
+#include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -22,169 +22,220 @@ namespace platform {
 
 namespace {
 
-// A name lookup's state, shared by its thread and whoever waits for it: the thread may outlive
-// the waiter.
-struct Pending {
+// The answers of the resolver threads go to the receiver only while it exists. A thread may
+// outlive the HostLookup that started it, so the two share this.
+struct Shared {
     std::mutex mutex;
-    std::condition_variable ended;
-    bool isEnded = false;
-    HostAnswer answer;
-    QObject* receiver = nullptr;  // guarded by mutex; where the answer is posted, if anywhere
-    std::function<void(const HostAnswer&)> post;
+    QObject* receiver = nullptr;  // guarded by mutex; cleared when the HostLookup goes
 };
 
-HostAnswer Resolve(const QByteArray& name) {
+QString AddressText(in_addr address) {
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+// The system's resolver, on the calling thread: the first IPv4 address of host.
+void Resolve(const QByteArray& host, QString* address, QString* failure) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const int result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-    HostAnswer answer;
+    const int result = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
     if (result != 0) {
-        answer.failure = result == EAI_SYSTEM ? QString::fromLocal8Bit(std::strerror(errno))
-                                              : QString::fromLocal8Bit(::gai_strerror(result));
-        return answer;
+        *failure = result == EAI_SYSTEM ? QString::fromLocal8Bit(std::strerror(errno))
+                                        : QString::fromLocal8Bit(::gai_strerror(result));
+        return;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    *address = AddressText(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr);
     ::freeaddrinfo(found);
-    if (::inet_ntop(AF_INET, &address, text, sizeof text) == nullptr) {
-        answer.failure = QString::fromLocal8Bit(std::strerror(errno));
-        return answer;
-    }
-    answer.address = QString::fromLatin1(text);
-    return answer;
 }
 
-bool IsDotted(const QString& name) {
-    in_addr address{};
-    return ::inet_pton(AF_INET, name.toLatin1().constData(), &address) == 1;
-}
-
-// Starts the lookup of one name; the answer is in the returned state once isEnded.
-std::shared_ptr<Pending> StartLookup(const QString& name) {
-    auto pending = std::make_shared<Pending>();
-    const auto end = [](Pending& state, const HostAnswer& answer) {
-        const std::lock_guard lock(state.mutex);
-        state.answer = answer;
-        state.isEnded = true;
-        state.ended.notify_all();
-        if (state.receiver) {
-            // The receiver lives while the mutex is held; once it is gone Qt drops what was
-            // posted to it.
-            QMetaObject::invokeMethod(
-                state.receiver, [post = state.post, answer] { post(answer); },
-                Qt::QueuedConnection);
-        }
-        state.post = nullptr;
-    };
-    if (IsDotted(name)) {
-        HostAnswer answer;
-        answer.address = name;
-        const std::lock_guard lock(pending->mutex);
-        pending->answer = answer;
-        pending->isEnded = true;
-        return pending;
-    }
-    if (name.isEmpty() || name.size() > 253) {
-        const std::lock_guard lock(pending->mutex);
-        pending->answer.failure = u"not a host name"_s;
-        pending->isEnded = true;
-        return pending;
-    }
-    try {
-        std::thread([pending, end, name = name.toUtf8()] {
-            end(*pending, Resolve(name));
-        }).detach();
-    } catch (const std::system_error& error) {
-        const std::lock_guard lock(pending->mutex);
-        pending->answer.failure = QString::fromLocal8Bit(error.what());
-        pending->isEnded = true;
-    }
-    return pending;
-}
-
-QString TimedOut(int timeoutMs) {
-    return u"no answer within %1 ms"_s.arg(timeoutMs);
+QString Seconds(int ms) {
+    return QString::number(double(ms) / 1000.0, 'g', 3) + u" s"_s;
 }
 
 }  // namespace
 
-QList<HostAnswer> LookUpHosts(const QStringList& names, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::vector<std::shared_ptr<Pending>> pendings;
-    pendings.reserve(size_t(names.size()));
-    for (const QString& name : names) {
-        pendings.push_back(StartLookup(name));
+bool IsHostName(QStringView text) {
+    if (text.isEmpty() || text.size() > kMaxHostNameChars || text.startsWith(u'.') ||
+        text.startsWith(u'-') || text.endsWith(u'.') || text.contains(u".."_s)) {
+        return false;
     }
-    QList<HostAnswer> answers;
-    for (const std::shared_ptr<Pending>& pending : pendings) {
-        std::unique_lock lock(pending->mutex);
-        if (pending->ended.wait_until(lock, deadline, [&] { return pending->isEnded; })) {
-            answers.append(pending->answer);
-        } else {
-            answers.append(HostAnswer{QString(), TimedOut(timeoutMs)});
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool isAllowed = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') ||
+                               (code >= u'0' && code <= u'9') || code == u'.' || code == u'-';
+        if (!isAllowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsDottedAddress(QStringView text) {
+    const QList<QStringView> parts = text.split(u'.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (const QStringView part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(u'0'))) {
+            return false;
+        }
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class HostLookup::Private {
+public:
+    Private() : m_shared(std::make_shared<Shared>()) { m_shared->receiver = &m_owner; }
+
+    ~Private() {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->receiver = nullptr;
+    }
+
+    void LookUp(const QString& host, int timeoutMs, Handler handler) {
+        const quint64 id = ++m_lastId;
+        Pending& pending = m_pending[id];
+        pending.handler = std::move(handler);
+        const QString trimmed = host.trimmed();
+        if (IsDottedAddress(trimmed) || trimmed.isEmpty()) {
+            const QString failure = trimmed.isEmpty() ? u"no host name"_s : QString();
+            const QString address = trimmed.isEmpty() ? QString() : trimmed;
+            QMetaObject::invokeMethod(
+                &m_owner, [this, id, address, failure] { Finish(id, address, failure); },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (timeoutMs > 0) {
+            pending.timer = new QTimer(&m_owner);
+            pending.timer->setSingleShot(true);
+            QObject::connect(pending.timer, &QTimer::timeout, &m_owner, [this, id, timeoutMs] {
+                Finish(id, {}, u"no answer within "_s + Seconds(timeoutMs));
+            });
+            pending.timer->start(timeoutMs);
+        }
+        try {
+            std::thread([shared = m_shared, host = trimmed.toLatin1(), id, this] {
+                QString address;
+                QString failure;
+                Resolve(host, &address, &failure);
+                const std::lock_guard lock(shared->mutex);
+                if (shared->receiver) {
+                    // The receiver lives while the mutex is held; once it is gone Qt drops
+                    // what was posted to it.
+                    QMetaObject::invokeMethod(
+                        shared->receiver,
+                        [this, id, address, failure] { Finish(id, address, failure); },
+                        Qt::QueuedConnection);
+                }
+            }).detach();
+        } catch (const std::system_error& error) {
+            const QString failure = QString::fromLocal8Bit(error.what());
+            QMetaObject::invokeMethod(
+                &m_owner, [this, id, failure] { Finish(id, {}, failure); }, Qt::QueuedConnection);
+        }
+    }
+
+    void Cancel() {
+        for (Pending& pending : m_pending) {
+            DropTimer(pending);
+        }
+        m_pending.clear();
+    }
+
+    int PendingCount() const { return int(m_pending.size()); }
+
+private:
+    struct Pending {
+        Handler handler;
+        QTimer* timer = nullptr;
+    };
+
+    // The timer may be the sender of the signal being handled, so it goes later.
+    static void DropTimer(Pending& pending) {
+        if (pending.timer) {
+            pending.timer->stop();
+            QObject::disconnect(pending.timer, nullptr, nullptr, nullptr);
+            pending.timer->deleteLater();
+            pending.timer = nullptr;
+        }
+    }
+
+    void Finish(quint64 id, const QString& address, const QString& failure) {
+        const auto found = m_pending.find(id);
+        if (found == m_pending.end()) {
+            return;  // cancelled, or already ended by its time limit
+        }
+        Pending pending = std::move(found.value());
+        m_pending.erase(found);
+        DropTimer(pending);
+        if (pending.handler) {
+            pending.handler(address, failure);  // may start or cancel look-ups
+        }
+    }
+
+    QObject m_owner;  // receives the answers and owns the timers
+    std::shared_ptr<Shared> m_shared;
+    QHash<quint64, Pending> m_pending;
+    quint64 m_lastId = 0;
+};
+
+HostLookup::HostLookup() : d(std::make_unique<Private>()) {}
+HostLookup::~HostLookup() = default;
+
+void HostLookup::LookUp(const QString& host, int timeoutMs, Handler handler) {
+    d->LookUp(host, timeoutMs, std::move(handler));
+}
+
+void HostLookup::Cancel() {
+    d->Cancel();
+}
+
+int HostLookup::PendingCount() const {
+    return d->PendingCount();
+}
+
+QList<HostAnswer> LookUpHosts(const QStringList& names, int timeoutMs) {
+    QList<HostAnswer> answers(names.size());
+    HostLookup lookup;
+    QEventLoop loop;
+    int pending = int(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        lookup.LookUp(names[i], timeoutMs,
+                      [&answers, &pending, &loop, i](const QString& address, const QString& failure) {
+                          answers[i] = HostAnswer{address, failure};
+                          if (--pending == 0) {
+                              loop.quit();
+                          }
+                      });
+    }
+    // Every look-up answers within its time limit, so the loop ends; the guard only keeps a
+    // fault in that promise from hanging the tool.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (pending > 0) {
+        guard.start(timeoutMs + 1000);
+        loop.exec();
+    }
+    for (HostAnswer& answer : answers) {
+        if (answer.address.isEmpty() && answer.failure.isEmpty()) {
+            answer.failure = u"no answer within "_s + Seconds(timeoutMs);
         }
     }
     return answers;
-}
-
-struct HostLookup::Private {
-    QObject receiver;
-    QTimer limit;
-    std::shared_ptr<Pending> pending;
-
-    void Drop() {
-        limit.stop();
-        if (pending) {
-            const std::lock_guard lock(pending->mutex);
-            pending->receiver = nullptr;
-            pending->post = nullptr;
-        }
-        pending.reset();
-    }
-};
-
-HostLookup::HostLookup() : m_private(std::make_unique<Private>()) {
-    m_private->limit.setSingleShot(true);
-}
-
-HostLookup::~HostLookup() {
-    m_private->Drop();
-}
-
-bool HostLookup::IsRunning() const {
-    return m_private->pending != nullptr;
-}
-
-void HostLookup::Start(const QString& name, int timeoutMs, Done done) {
-    m_private->Drop();
-    QObject::disconnect(&m_private->limit, nullptr, nullptr, nullptr);
-    const std::shared_ptr<Pending> pending = StartLookup(name);
-    m_private->pending = pending;
-    Private* self = m_private.get();
-    // The state is named by address only: it holds this function while the lookup runs.
-    const auto finish = [self, key = pending.get(), done](const HostAnswer& answer) {
-        if (self->pending.get() != key) {
-            return;  // a later Start dropped this one
-        }
-        self->Drop();
-        done(answer);
-    };
-    QObject::connect(&m_private->limit, &QTimer::timeout, &m_private->receiver,
-                     [finish, timeoutMs] {
-                         finish(HostAnswer{QString(), TimedOut(timeoutMs)});
-                     });
-    const std::lock_guard lock(pending->mutex);
-    if (pending->isEnded) {
-        QMetaObject::invokeMethod(
-            &m_private->receiver, [finish, answer = pending->answer] { finish(answer); },
-            Qt::QueuedConnection);
-        return;
-    }
-    pending->receiver = &m_private->receiver;
-    pending->post = finish;
-    m_private->limit.start(timeoutMs);
 }
 
 }  // namespace platform

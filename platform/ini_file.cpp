@@ -174,6 +174,28 @@ QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayV
     return data.sliced(found.valueStart, found.valueEnd - found.valueStart).toByteArray();
 }
 
+std::vector<IniValue> ReadIniSection(QByteArrayView data, QByteArrayView section) {
+    std::vector<IniValue> values;
+    const QByteArrayView wantedSection = TrimBlanks(section);
+    bool inSection = false;
+    for (const Line& line : SplitLines(data)) {
+        const QByteArrayView content = data.sliced(line.start, line.contentEnd - line.start);
+        if (const auto name = HeaderName(content)) {
+            if (inSection) {
+                break;  // the first matching section is the one that counts
+            }
+            inSection = SameNameIgnoringCase(*name, wantedSection);
+            continue;
+        }
+        QByteArrayView key;
+        qsizetype valueOffset = 0;
+        if (inSection && SplitKeyLine(content, &key, &valueOffset)) {
+            values.push_back({{}, key.toByteArray(), content.sliced(valueOffset).toByteArray()});
+        }
+    }
+    return values;
+}
+
 Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value) {
     // A line break, or a name that cannot be read back as itself, would change the file's

@@ -66,17 +66,23 @@ private:
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
                         const QByteArray& defaultValue = {});
 
-// The write rules of IniFile::WriteString applied to ini text in memory, for callers that make
-// several changes and then write the file once. A failure (data unchanged) when the key or value
-// cannot be stored.
-Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
-                     QByteArrayView value);
-
 struct IniValue {
     QByteArray section;
     QByteArray key;
     QByteArray value;
 };
+
+// Every key line of the first section named `section` (ignoring ASCII case), in file order, in
+// one pass over the text: keys trimmed as ReadIniValue matches them, values as it returns them.
+// A key written twice appears twice; ReadIniValue's answer is the first. section of each item is
+// empty.
+std::vector<IniValue> ReadIniSection(QByteArrayView data, QByteArrayView section);
+
+// The write rules of IniFile::WriteString applied to ini text in memory, for callers that make
+// several changes and then write the file once. A failure (data unchanged) when the key or value
+// cannot be stored.
+Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView key,
+                     QByteArrayView value);
 
 // Several writes to one file as one change: applied in order to the file's text in memory, then
 // the file is replaced once (created when missing), so a failure or a kill at any point leaves

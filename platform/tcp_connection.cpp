@@ -1,9 +1,9 @@
 #include "platform/tcp_connection.h"
 
+#include "platform/host_lookup.h"
 #include "platform/socket_teardown.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,9 +13,6 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,37 +20,34 @@ namespace platform {
 
 namespace {
 
-// A name lookup on its own thread. The thread may outlive the connection that asked, so the
-// two share this state; the answer is posted to the receiver only while it still exists.
-struct Lookup {
-    std::mutex mutex;
-    QObject* receiver = nullptr;  // guarded by mutex; cleared by the connection when it goes
-};
 
 }  // namespace
 
 class TcpConnection::Private {
 public:
-    ~Private() {
-        Drop();
-        if (m_lookup) {
-            const std::lock_guard lock(m_lookup->mutex);
-            m_lookup->receiver = nullptr;
-        }
-    }
+    ~Private() { Drop(); }
 
     void Connect(const QString& host, quint16 port) {
         Drop();
         const quint64 generation = m_generation;
         m_port = port;
-        in_addr address{};
-        const QByteArray hostBytes = host.trimmed().toLatin1();
-        if (::inet_pton(AF_INET, hostBytes.constData(), &address) == 1) {
-            // Told from the event loop like every other outcome, never from inside Connect.
-            TellFromEventLoop(m_owner, m_generation, [this, address] { Start(address); });
-            return;
-        }
-        StartLookup(hostBytes, generation);
+        m_state = State::Connecting;
+        // A dotted address comes back from the event loop like every other outcome, never
+        // from inside Connect; a name is looked up on its own thread.
+        m_lookup.LookUp(
+            host, 0, [this, generation](const QString& address, const QString& failure) {
+                if (generation != m_generation) {
+                    return;
+                }
+                in_addr found{};
+                if (!failure.isEmpty()) {
+                    Fail(failure);
+                } else if (::inet_pton(AF_INET, address.toLatin1().constData(), &found) != 1) {
+                    Fail(u"Invalid address %1"_s.arg(address));
+                } else {
+                    Start(found);
+                }
+            });
     }
 
     bool Send(QByteArrayView bytes) {
@@ -83,6 +77,7 @@ public:
     // Drops the socket and whatever is under way without notifying (socket_teardown.h).
     void Drop() {
         ++m_generation;
+        m_lookup.Cancel();
         m_state = State::Idle;
         m_unsent.clear();
         DropSocket(m_fd, {&m_readNotifier, &m_writeNotifier});
@@ -94,60 +89,6 @@ public:
     State m_state = State::Idle;
 
 private:
-    void StartLookup(const QByteArray& host, quint64 generation) {
-        if (m_lookup) {
-            const std::lock_guard lock(m_lookup->mutex);
-            m_lookup->receiver = nullptr;
-        }
-        m_lookup = std::make_shared<Lookup>();
-        m_lookup->receiver = &m_owner;
-        m_state = State::Connecting;
-        try {
-            std::thread([this, lookup = m_lookup, host, generation] {
-                Resolve(this, lookup, host, generation);
-            }).detach();
-        } catch (const std::system_error& error) {
-            Fail(QString::fromLocal8Bit(error.what()));
-        }
-    }
-
-    // Runs on the lookup's own thread; only the posted answer touches the connection.
-    static void Resolve(Private* self, const std::shared_ptr<Lookup>& lookup,
-                        const QByteArray& host, quint64 generation) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const int result = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
-        in_addr address{};
-        QString failure;
-        if (result != 0) {
-            failure = result == EAI_SYSTEM ? SystemErrorText(errno)
-                                           : QString::fromLocal8Bit(::gai_strerror(result));
-        } else {
-            address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-            ::freeaddrinfo(found);
-        }
-        const std::lock_guard lock(lookup->mutex);
-        if (lookup->receiver) {
-            // The receiver lives while the mutex is held; once it is gone Qt drops what
-            // was posted to it.
-            QMetaObject::invokeMethod(
-                lookup->receiver,
-                [self, generation, address, failure] {
-                    if (generation != self->m_generation) {
-                        return;
-                    }
-                    if (failure.isEmpty()) {
-                        self->Start(address);
-                    } else {
-                        self->Fail(failure);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-    }
-
     void Start(in_addr address) {
         m_state = State::Connecting;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -255,7 +196,7 @@ private:
     QByteArray m_unsent;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
-    std::shared_ptr<Lookup> m_lookup;
+    HostLookup m_lookup;
 };
 
 TcpConnection::TcpConnection() : d(std::make_unique<Private>()) {}

@@ -43,6 +43,8 @@ qint64 WaitedMs(const msghdr& message) {
 // Plain non-blocking IPv4 datagram socket; the read notifier tells when a datagram waits.
 class PosixUdpEndpoint final : public UdpEndpoint {
 public:
+    explicit PosixUdpEndpoint(UdpBroadcast broadcast) : m_broadcast(broadcast) {}
+
     ~PosixUdpEndpoint() override {
         // No notifications here: the listener may already be gone. Notifiers waiting for their
         // deferred deletion are children of m_owner and go with it.
@@ -84,10 +86,18 @@ public:
         if (m_fd < 0) {
             return false;
         }
-        const ssize_t sent =
-            ::sendto(m_fd, datagram.data(), size_t(datagram.size()), MSG_NOSIGNAL,
-                     reinterpret_cast<const sockaddr*>(&m_target), sizeof m_target);
-        return sent == datagram.size();
+        return SendToTarget(m_target, datagram);
+    }
+
+    bool SendTo(const QString& address, quint16 port, QByteArrayView datagram) override {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        const QByteArray text = address.trimmed().toLatin1();
+        if (m_fd < 0 || ::inet_pton(AF_INET, text.constData(), &target.sin_addr) != 1) {
+            return false;
+        }
+        return SendToTarget(target, datagram);
     }
 
     qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
@@ -142,6 +152,12 @@ public:
     }
 
 private:
+    bool SendToTarget(const sockaddr_in& target, QByteArrayView datagram) {
+        const ssize_t sent = ::sendto(m_fd, datagram.data(), size_t(datagram.size()), MSG_NOSIGNAL,
+                                      reinterpret_cast<const sockaddr*>(&target), sizeof target);
+        return sent == datagram.size();
+    }
+
     QString OpenSocket() {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
@@ -156,8 +172,14 @@ private:
             ::close(fd);
             return SystemErrorText(error);
         }
-        // Arrival stamps for the replies' times; without them a reply counts from its reading.
         const int on = 1;
+        if (m_broadcast == UdpBroadcast::Allowed &&
+            ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return SystemErrorText(error);
+        }
+        // Arrival stamps for the replies' times; without them a reply counts from its reading.
         static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on));
         m_fd = fd;
         m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, &m_owner);
@@ -200,6 +222,7 @@ private:
     }
 
     QObject m_owner;  // parent of the notifiers and target of deferred notifications
+    UdpBroadcast m_broadcast;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
     UdpEndpointListener* m_listener = nullptr;
@@ -211,8 +234,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<UdpEndpoint> MakeUdpEndpoint() {
-    return std::make_unique<PosixUdpEndpoint>();
+std::unique_ptr<UdpEndpoint> MakeUdpEndpoint(UdpBroadcast broadcast) {
+    return std::make_unique<PosixUdpEndpoint>(broadcast);
 }
 
 }  // namespace platform

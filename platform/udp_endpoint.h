@@ -5,7 +5,11 @@
 //  - Open binds a fresh socket to 0.0.0.0, port 0, aimed at address:port (not connected: every
 //    datagram sent to the local port is reported, whatever its source). The ready notification
 //    runs before Open returns, so it always comes before any datagram.
-//  - Send sends one datagram to the aimed address and port.
+//  - Send sends one datagram to the aimed address and port; SendTo sends one to another
+//    dotted address and port from the same socket (false for an address that is not dotted
+//    IPv4 text). The replies to either are reported alike.
+//  - Broadcast addresses are refused by the system (a send fails) unless the endpoint was
+//    made with UdpBroadcast::Allowed: then every socket it opens may send to them.
 //  - Receive reads the waiting datagram into area (at most capacity bytes; a longer one is cut)
 //    and returns its length, source address and source port, or -1 when nothing could be read.
 //    waitedMs (optional) tells how long the datagram had been waiting since it reached this
@@ -47,12 +51,15 @@ public:
     virtual void Open(const QString& address, quint16 port) = 0;
     virtual bool IsOpen() const = 0;
     virtual bool Send(QByteArrayView datagram) = 0;
+    virtual bool SendTo(const QString& address, quint16 port, QByteArrayView datagram) = 0;
     virtual qint64 Receive(char* area, qint64 capacity, QString* sourceAddress, quint16* sourcePort,
                            qint64* waitedMs = nullptr) = 0;
     virtual void Close() = 0;
 };
 
+enum class UdpBroadcast { Refused, Allowed };
+
 // The real endpoint: a non-blocking socket watched by the event loop.
-std::unique_ptr<UdpEndpoint> MakeUdpEndpoint();
+std::unique_ptr<UdpEndpoint> MakeUdpEndpoint(UdpBroadcast broadcast = UdpBroadcast::Refused);
 
 }  // namespace platform

@@ -111,12 +111,23 @@ bool ParsePlayerCounts(QByteArrayView text, int* players, int* maxPlayers) {
 }
 
 void FoundServers::Reset(const QList<ListedServer>& servers) {
-    m_rows.clear();
-    m_rows.reserve(servers.size());
+    QList<FoundCandidate> candidates;
+    candidates.reserve(servers.size());
     for (const ListedServer& server : servers) {
+        candidates.append({server.address, server.gamePort, {}, {}});
+    }
+    ResetCandidates(candidates);
+}
+
+void FoundServers::ResetCandidates(const QList<FoundCandidate>& candidates) {
+    m_rows.clear();
+    m_rows.reserve(candidates.size());
+    for (const FoundCandidate& candidate : candidates) {
         FoundServer row;
-        row.entry.address = server.address;
-        row.entry.port = QByteArray::number(server.gamePort);
+        row.entry.address = candidate.address;
+        row.entry.port = QByteArray::number(candidate.gamePort);
+        row.description = candidate.description;
+        row.problem = candidate.problem;
         m_rows.append(row);
     }
     m_answered = 0;
@@ -162,7 +173,7 @@ void FoundServers::SetSort(FoundColumn column, Qt::SortOrder order) {
 }
 
 bool FoundServers::Passes(const FoundServer& row) const {
-    if (m_filter.isModOnly &&
+    if (m_filter.isModOnly && row.problem.isEmpty() &&
         !(row.isAnswered && row.entry.gameType.startsWith(kModGameTypePrefix))) {
         return false;
     }
@@ -175,7 +186,8 @@ bool FoundServers::Passes(const FoundServer& row) const {
     }
     const QString text = m_filter.text.trimmed();
     if (!text.isEmpty() && !row.ShownText(FoundColumn::Name).contains(text, Qt::CaseInsensitive) &&
-        !row.ShownText(FoundColumn::Map).contains(text, Qt::CaseInsensitive)) {
+        !row.ShownText(FoundColumn::Map).contains(text, Qt::CaseInsensitive) &&
+        !row.description.contains(text, Qt::CaseInsensitive)) {
         return false;
     }
     return true;

@@ -19,8 +19,19 @@ inline constexpr int kFoundColumnCount = 8;
 // Mod servers run game types whose names start with this.
 inline constexpr QByteArrayView kModGameTypePrefix = "ZR";
 
+// One server a source found, before its query: where it is and what the source knows of it.
+struct FoundCandidate {
+    QByteArray address;  // dotted; a host name as written when its look-up failed
+    int gamePort = 0;
+    QString description;  // the source's name for it (a favourite's), shown until it answers
+    QString problem;      // why it cannot be queried (its name did not resolve); empty if it can
+    friend bool operator==(const FoundCandidate&, const FoundCandidate&) = default;
+};
+
 struct FoundServer {
-    ServerEntry entry;  // address and port from the master; the rest from the query
+    ServerEntry entry;  // address and port from the source; the rest from the query
+    QString description;
+    QString problem;  // such a row is never queried
     bool isQueried = false;
     bool isAnswered = false;
     int playerCount = -1;  // -1 while unknown
@@ -32,8 +43,10 @@ struct FoundServer {
 };
 
 struct FoundFilter {
-    QString text;           // in the shown name or map, ignoring case; empty matches all
-    bool isModOnly = true;  // game type starting with "ZR"; servers not answered yet are hidden
+    QString text;  // in the shown name, map or description, ignoring case; empty matches all
+    // Game type starting with "ZR"; servers not answered yet are hidden, except those that
+    // cannot be queried: they stay to show why.
+    bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
 };
@@ -45,6 +58,7 @@ class FoundServers {
 public:
     // A new list: every server waits for its query.
     void Reset(const QList<ListedServer>& servers);
+    void ResetCandidates(const QList<FoundCandidate>& candidates);
     // The query of row `index` ended: answered with these values, or not.
     void SetResult(int index, const ServerEntry& entry, bool isAnswered);
 

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "platform/host_lookup.h"
 #include "platform/tcp_connection.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,24 +14,7 @@ namespace monitor {
 
 namespace {
 
-constexpr qsizetype kMaxHostChars = 253;
 constexpr qint64 kReadChunkBytes = 64 * 1024;
-
-bool IsHostName(QStringView host) {
-    if (host.isEmpty() || host.size() > kMaxHostChars || host.startsWith(u'.') ||
-        host.startsWith(u'-') || host.endsWith(u'.') || host.contains(u".."_s)) {
-        return false;
-    }
-    for (const QChar c : host) {
-        const char16_t code = c.unicode();
-        const bool isAllowed = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') ||
-                               (code >= u'0' && code <= u'9') || code == u'.' || code == u'-';
-        if (!isAllowed) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString Seconds(int ms) {
     return QString::number(double(ms) / 1000.0, 'g', 3) + u" s"_s;
@@ -47,7 +31,7 @@ std::optional<MasterAddress> ParseMasterAddress(QStringView text) {
     const qsizetype colon = trimmed.lastIndexOf(u':');
     MasterAddress address;
     address.host = (colon < 0 ? trimmed : trimmed.first(colon)).toString();
-    if (!IsHostName(address.host)) {
+    if (!platform::IsHostName(address.host)) {
         return std::nullopt;
     }
     if (colon >= 0) {

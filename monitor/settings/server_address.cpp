@@ -11,49 +11,11 @@ namespace {
 
 constexpr QStringView kLinkScheme = u"unreal://";
 constexpr int kHighestPort = 65535;
-constexpr int kMaxHostChars = 253;
-constexpr int kMaxLabelChars = 63;
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Four decimal numbers 0-255 separated by dots.
-bool IsDottedAddress(QStringView host) {
-    const QList<QStringView> parts = host.split(u'.');
-    if (parts.size() != 4) {
-        return false;
-    }
-    for (const QStringView part : parts) {
-        if (part.isEmpty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit) ||
-            part.toInt() > 255) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Letters, digits and hyphens in dot-separated labels, as the resolver takes them.
-bool IsHostName(QStringView host) {
-    if (host.isEmpty() || host.size() > kMaxHostChars) {
-        return false;
-    }
-    const QStringView bare = host.endsWith(u'.') ? host.chopped(1) : host;
-    for (const QStringView label : bare.split(u'.')) {
-        if (label.isEmpty() || label.size() > kMaxLabelChars || label.startsWith(u'-') ||
-            label.endsWith(u'-')) {
-            return false;
-        }
-        for (const QChar c : label) {
-            const bool isLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-            if (!isLetter && !IsDigit(c) && c != u'-') {
-                return false;
-            }
-        }
-    }
-    // All-numeric names are mistyped dotted addresses, not names.
-    return !std::all_of(bare.begin(), bare.end(), [](QChar c) { return IsDigit(c) || c == u'.'; });
-}
 
 ParsedServerAddress Rejected(const QString& reason) {
     return ParsedServerAddress{std::nullopt, reason};
@@ -100,8 +62,8 @@ ParsedServerAddress ParseServerAddress(QStringView text) {
     }
     ServerAddress address;
     address.port = port;
-    address.isDotted = IsDottedAddress(host);
-    if (!address.isDotted && !IsHostName(host)) {
+    address.isDotted = platform::IsDottedAddress(host);
+    if (!address.isDotted && !platform::IsHostName(host)) {
         return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
     }
     address.host = address.isDotted ? host.toString() : host.toString().toLower();

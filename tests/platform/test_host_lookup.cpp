@@ -1,61 +1,76 @@
-// Host names looked up off the calling thread: the answer comes from the event loop, never from
-// inside Start and never after the lookup is gone; a later Start drops the earlier answer.
+// Host names looked up on other threads: answers come from the event loop, once, and a
+// cancelled look-up tells nothing. Only names the machine itself knows are looked up.
 
-#include <QSignalSpy>
-#include <QTest>
-#include <memory>
+#include <QtTest>
 
 #include "platform/host_lookup.h"
+
+using platform::HostLookup;
 
 class TestHostLookup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void answersFromTheEventLoop_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("dotted, no lookup") << "10.1.2.3"
-                                           << "10.1.2.3";
-        QTest::newRow("localhost from the hosts file") << "localhost"
-                                                       << "127.0.0.1";
-        QTest::newRow("not a name") << "bad name!"
-                                    << "";
-    }
-    void answersFromTheEventLoop() {
-        QFETCH(QString, name);
-        QFETCH(QString, address);
-        platform::HostLookup lookup;
-        int calls = 0;
-        platform::HostAnswer answer;
-        lookup.Start(name, 10000, [&](const platform::HostAnswer& given) {
-            ++calls;
-            answer = given;
-        });
-        QCOMPARE(calls, 0);
-        QVERIFY(lookup.IsRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
-        QVERIFY(!lookup.IsRunning());
-        QCOMPARE(answer.address, address);
-        QCOMPARE(answer.failure.isEmpty(), !address.isEmpty());
+    void hostNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isHostName");
+        QTest::addColumn<bool>("isDotted");
+        QTest::newRow("name") << "ut-1.example.net" << true << false;
+        QTest::newRow("dotted") << "192.168.0.255" << true << true;
+        QTest::newRow("leading zero") << "10.0.0.01" << true << false;
+        QTest::newRow("number above 255") << "10.0.0.256" << true << false;
+        QTest::newRow("three numbers") << "10.0.1" << true << false;
+        QTest::newRow("blank") << "ut server" << false << false;
+        QTest::newRow("empty label") << "ut..net" << false << false;
+        QTest::newRow("trailing dot") << "ut.net." << false << false;
+        QTest::newRow("leading hyphen") << "-ut.net" << false << false;
+        QTest::newRow("port") << "1.2.3.4:7777" << false << false;
+        QTest::newRow("too long") << QString(254, 'a') << false << false;
+        QTest::newRow("empty") << "" << false << false;
     }
 
-    void droppedAnswersNeverCome() {
-        int calls = 0;
+    void hostNames() {
+        QFETCH(QString, text);
+        QFETCH(bool, isHostName);
+        QFETCH(bool, isDotted);
+        QCOMPARE(platform::IsHostName(text), isHostName);
+        QCOMPARE(platform::IsDottedAddress(text), isDotted);
+    }
+
+    void answersComeFromTheEventLoopOnce() {
+        HostLookup lookup;
+        QStringList answers;
+        const auto record = [&answers](const QString& address, const QString& failure) {
+            answers << (failure.isEmpty() ? address : "failed:" + failure);
+        };
+        lookup.LookUp("10.1.2.3", 1000, record);
+        lookup.LookUp("localhost", 5000, record);
+        lookup.LookUp(" ", 1000, record);
+        QCOMPARE(answers, QStringList());
+        QCOMPARE(lookup.PendingCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, 10000);
+        QVERIFY(answers.contains("10.1.2.3"));
+        QVERIFY(answers.contains("127.0.0.1"));
+        QVERIFY(answers.contains("failed:no host name"));
+        QCOMPARE(lookup.PendingCount(), 0);
+    }
+
+    void cancelledLookupsTellNothing() {
+        int answers = 0;
         {
-            platform::HostLookup gone;
-            gone.Start(QStringLiteral("localhost"), 10000,
-                       [&](const platform::HostAnswer&) { ++calls; });
+            HostLookup lookup;
+            lookup.LookUp("localhost", 5000,
+                          [&answers](const QString&, const QString&) { ++answers; });
+            lookup.LookUp("10.1.2.3", 5000,
+                          [&answers](const QString&, const QString&) { ++answers; });
+            lookup.Cancel();
+            QCOMPARE(lookup.PendingCount(), 0);
+            HostLookup destroyed;
+            destroyed.LookUp("localhost", 5000,
+                             [&answers](const QString&, const QString&) { ++answers; });
         }
-        platform::HostLookup lookup;
-        QString answered;
-        lookup.Start(QStringLiteral("localhost"), 10000,
-                     [&](const platform::HostAnswer&) { answered = QStringLiteral("first"); });
-        lookup.Start(QStringLiteral("10.9.8.7"), 10000,
-                     [&](const platform::HostAnswer& given) { answered = given.address; });
-        QTRY_COMPARE_WITH_TIMEOUT(answered, QStringLiteral("10.9.8.7"), 10000);
-        QTest::qWait(200);
-        QCOMPARE(answered, QStringLiteral("10.9.8.7"));
-        QCOMPARE(calls, 0);
+        QTest::qWait(300);
+        QCOMPARE(answers, 0);
     }
 };
 

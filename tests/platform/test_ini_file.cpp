@@ -256,6 +256,23 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), contents.size());
     }
 
+    // A whole section in one pass: the key lines of its first occurrence in file order, keys
+    // trimmed, values as ReadIniValue returns them, comments and lines without '=' left out.
+    void sectionReadInOnePass() {
+        const QByteArray text =
+            "[Other]\r\nk=0\r\n[ sec ]\r\n K1 = v 1 \r\n; note=x\r\nbare\r\nk1=again\r\nk2=\n"
+            "[Other]\r\nk3=3\r\n[SEC]\r\nk4=4\r\n";
+        std::vector<std::pair<QByteArray, QByteArray>> found;
+        for (const platform::IniValue& value : platform::ReadIniSection(text, "Sec")) {
+            found.emplace_back(value.key, value.value);
+        }
+        const std::vector<std::pair<QByteArray, QByteArray>> expected{
+            {"K1", " v 1 "}, {"k1", "again"}, {"k2", ""}};
+        QCOMPARE(found, expected);
+        QCOMPARE(platform::ReadIniValue(text, "Sec", "k1"), QByteArray(" v 1 "));
+        QVERIFY(platform::ReadIniSection(text, "Missing").empty());
+    }
+
 private:
     QTemporaryDir m_dir;
 };

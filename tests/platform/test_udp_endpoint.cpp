@@ -182,6 +182,39 @@ private Q_SLOTS:
         QVERIFY(m_listener->events[0].size() > 6);
     }
 
+    // SendTo reaches another port from the same socket, and its reply is told like any other.
+    void sendToAnotherTargetFromTheSameSocket() {
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::LocalHost, 0));
+        m_endpoint->Open("127.0.0.1", m_peer->localPort());
+        QVERIFY(m_endpoint->Send("aimed"));
+        QVERIFY(m_endpoint->SendTo("127.0.0.1", other.localPort(), "elsewhere"));
+        QVERIFY(!m_endpoint->SendTo("localhost", other.localPort(), "named"));
+        const quint16 endpointPort = ReceiveAtPeer("aimed");
+        QVERIFY(QTest::qWaitFor([&other] { return other.hasPendingDatagrams(); }, 5000));
+        QByteArray data(64, '\0');
+        quint16 fromPort = 0;
+        data.resize(other.readDatagram(data.data(), data.size(), nullptr, &fromPort));
+        QCOMPARE(data, QByteArray("elsewhere"));
+        QCOMPARE(fromPort, endpointPort);
+        other.writeDatagram("reply", QHostAddress::LocalHost, fromPort);
+        QTRY_COMPARE_WITH_TIMEOUT(m_listener->datagrams.size(), 1, 5000);
+        QCOMPARE(m_listener->sourcePorts[0], other.localPort());
+    }
+
+    // An endpoint allowed to broadcast opens and sends as any other (to loopback only here).
+    void broadcastingEndpointSendsAlike() {
+        const std::unique_ptr<UdpEndpoint> endpoint =
+            platform::MakeUdpEndpoint(platform::UdpBroadcast::Allowed);
+        RecordingListener listener(endpoint.get());
+        endpoint->SetListener(&listener);
+        endpoint->Open("127.0.0.1", m_peer->localPort());
+        QCOMPARE(listener.events, QStringList{"ready"});
+        QVERIFY(endpoint->SendTo("127.0.0.1", m_peer->localPort(), "REPORTQUERY"));
+        QVERIFY(ReceiveAtPeer("REPORTQUERY") != 0);
+        endpoint->SetListener(nullptr);
+    }
+
 private:
     // Waits for one datagram at the peer, checks it, and returns the port it came from.
     quint16 ReceiveAtPeer(const QByteArray& expected) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "tools/simulator/beacon_simulator.h"
 #include "tools/simulator/game_server_simulator.h"
 #include "tools/simulator/master_simulator.h"
 #include "tools/simulator/scenario.h"
@@ -76,6 +77,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("honest, slow-drip, no-final, garbage, oversize or refuse."),
         QStringLiteral("NAME"), QStringLiteral("honest"));
     parser.addOptions({masterOption, masterBehaviourOption});
+    const QCommandLineOption beaconOption(
+        QStringLiteral("beacon"),
+        QStringLiteral("Also answer the local-network search (REPORTQUERY) at UDP port P of the "
+                       "bind address, announcing every server."),
+        QStringLiteral("P"));
+    parser.addOption(beaconOption);
     if (!parser.parse(app.arguments())) {
         return UsageError(parser.errorText());
     }
@@ -186,6 +193,26 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::printf("master server at 127.0.0.1:%d\n", masterPort);
+    }
+    gamesim::BeaconSimulator beacon;
+    if (parser.isSet(beaconOption)) {
+        const int beaconPort = parser.value(beaconOption).toInt(&isNumber);
+        if (!isNumber || beaconPort < 1024 || beaconPort > 65535) {
+            return UsageError(QStringLiteral("--beacon wants a port from 1024 to 65535"));
+        }
+        QList<quint16> queryPorts;
+        for (int i = 0; i < simulator.ServerCount(); ++i) {
+            queryPorts.append(simulator.QueryPort(i));
+        }
+        beacon.AnnounceQueryPorts(queryPorts);
+        beacon.SetBindAddress(simulator.BindAddress());
+        beacon.SetLifetimeMs(lifetimeSeconds * 1000);
+        if (!beacon.Start(quint16(beaconPort), &error)) {
+            std::fprintf(stderr, "kv-gamesim: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("local-network beacon at %s:%d\n", qPrintable(simulator.BindAddress()),
+                    beaconPort);
     }
     std::fflush(stdout);
 

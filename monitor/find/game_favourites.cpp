@@ -1,0 +1,170 @@
+#include "monitor/find/game_favourites.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "kestrava/game_files.h"
+#include "platform/file_ops.h"
+#include "platform/host_lookup.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LeMark[] = "\xFF\xFE";
+
+QByteArray AsciiLower(QByteArrayView text) {
+    QByteArray lower = text.toByteArray();
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// A whole decimal number of at most six digits, blanks around allowed; -1 otherwise.
+int WholeNumber(QByteArrayView text) {
+    const QByteArrayView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 6) {
+        return -1;
+    }
+    int value = 0;
+    for (const char c : trimmed) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The browser's own reading of FavoriteCount: the leading number, 0 when there is none.
+int FavouriteCount(QByteArrayView text) {
+    const QByteArrayView trimmed = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < trimmed.size() && digits < 6 && trimmed[digits] >= '0' &&
+           trimmed[digits] <= '9') {
+        ++digits;
+    }
+    const int count = WholeNumber(trimmed.first(digits));
+    return count < 0 ? 0 : std::min(count, kMaxFavourites);
+}
+
+// One "Description\Address\QueryPort\bKeepDescription" entry; false when it names no server.
+bool ParseEntry(const QByteArray& entry, Favourite* favourite) {
+    const QList<QByteArray> fields = entry.split('\\');
+    if (fields.size() < 3) {
+        return false;
+    }
+    const QByteArray host = fields[1].trimmed();
+    const int queryPort = WholeNumber(fields[2]);
+    if (!platform::IsHostName(QString::fromLatin1(host)) || queryPort < 2 || queryPort > 65535) {
+        return false;
+    }
+    favourite->description = QString::fromUtf8(fields[0].trimmed());
+    favourite->host = host;
+    favourite->gamePort = queryPort - 1;
+    return true;
+}
+
+}  // namespace
+
+ParsedFavourites ParseFavourites(QByteArrayView iniText) {
+    ParsedFavourites parsed;
+    // The first line of each key counts, as for every ini read.
+    QHash<QByteArray, QByteArray> values;
+    for (const platform::IniValue& value : platform::ReadIniSection(iniText, kFavouritesSection)) {
+        const QByteArray key = AsciiLower(value.key);
+        if (!values.contains(key)) {
+            values.insert(key, value.value);
+        }
+    }
+    const int count = FavouriteCount(values.value(AsciiLower(kFavouriteCountKey)));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray entry = values.value("favorites[" + QByteArray::number(i) + ']').trimmed();
+        if (entry.isEmpty()) {
+            continue;  // the count runs past the entries written
+        }
+        Favourite favourite;
+        if (ParseEntry(entry, &favourite)) {
+            parsed.favourites.append(favourite);
+        } else {
+            ++parsed.malformedCount;
+        }
+    }
+    return parsed;
+}
+
+platform::Result ReadGameIniAsUtf8(const QString& path, QByteArray* text) {
+    QByteArray bytes;
+    const platform::Result read = platform::ReadWholeFile(path, bytes, platform::kMaxIniBytes);
+    if (!read) {
+        text->clear();
+        return read;
+    }
+    if (bytes.startsWith(kUtf8Mark)) {
+        *text = bytes.sliced(3);
+    } else if (bytes.startsWith(kUtf16LeMark)) {
+        const QByteArrayView units = QByteArrayView(bytes).sliced(2);
+        QString decoded;
+        decoded.resize((units.size() / 2));
+        for (qsizetype i = 0; i < decoded.size(); ++i) {
+            decoded[i] = QChar(char16_t(quint8(units[2 * i]) | (quint8(units[2 * i + 1]) << 8)));
+        }
+        *text = decoded.toUtf8();  // a lone surrogate becomes U+FFFD
+    } else {
+        *text = bytes;
+    }
+    return {};
+}
+
+QStringList FavouriteFiles(const kestrava::GameBuild& build) {
+    QStringList files;
+    const QString modIni =
+        platform::InFolder(build.systemFolder, QString::fromLatin1(kestrava::kModGameIniFileName));
+    for (const QString& path : {build.gameIni, modIni}) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (!path.isEmpty() && !files.contains(absolute)) {
+            files.append(absolute);
+        }
+    }
+    return files;
+}
+
+FavouritesReading ReadFavourites(const QStringList& paths) {
+    FavouritesReading reading;
+    QSet<QByteArray> seen;  // "host:port", the host in lower case
+    for (const QString& path : paths) {
+        if (!platform::FileExists(path)) {
+            continue;
+        }
+        QByteArray text;
+        const platform::Result read = ReadGameIniAsUtf8(path, &text);
+        if (!read) {
+            reading.problems.append(read.Message());
+            continue;
+        }
+        reading.readFiles.append(path);
+        const ParsedFavourites parsed = ParseFavourites(text);
+        reading.malformedCount += parsed.malformedCount;
+        for (const Favourite& favourite : parsed.favourites) {
+            const QByteArray key =
+                AsciiLower(favourite.host) + ':' + QByteArray::number(favourite.gamePort);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                reading.favourites.append(favourite);
+            }
+        }
+    }
+    return reading;
+}
+
+}  // namespace monitor
