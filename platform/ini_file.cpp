@@ -184,7 +184,7 @@ std::vector<IniValue> ReadIniSection(QByteArrayView data, QByteArrayView section
             if (inSection) {
                 break;  // the first matching section is the one that counts
             }
-            inSection = SameNameIgnoringCase(*name, wantedSection);
+            inSection = EqualsIgnoringAsciiCase(*name, wantedSection);
             continue;
         }
         QByteArrayView key;
