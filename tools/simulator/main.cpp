@@ -82,9 +82,10 @@ int main(int argc, char* argv[]) {
     }
 
     QList<gamesim::SimServer> scenario = gamesim::DefaultScenario();
+    QList<gamesim::TimelineStep> timeline;
     if (parser.isSet(scenarioOption)) {
         QString error;
-        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error)) {
+        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error, &timeline)) {
             return UsageError(error);
         }
     }
@@ -147,6 +148,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kv-gamesim: %s\n", qPrintable(error));
         return 1;
     }
+    simulator.PlayTimeline(timeline);
     for (int i = 0; i < simulator.ServerCount(); ++i) {
         std::printf("serving %s at %s:%u (queries at %u)\n",
                     QString::fromLatin1(servers[i].hostName).toLocal8Bit().constData(),
