@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "monitor/query/master_protocol.h"
 #include "monitor/query/records.h"
@@ -25,6 +26,7 @@ struct FoundServer {
     bool isAnswered = false;
     int playerCount = -1;  // -1 while unknown
     int maxPlayers = -1;
+    QList<QByteArray> playerNames;  // as the players reply gave them, in its order
 
     QByteArray Text(FoundColumn column) const;
 };
@@ -34,6 +36,7 @@ struct FoundFilter {
     bool isModOnly = true;  // game type starting with "ZR"; servers not answered yet are hidden
     bool hidesEmpty = false;
     bool hidesFull = false;
+    QString player;  // in a player's name, ignoring case; empty matches all
 };
 
 // " 3/16" as the status reply gives it -> 3 and 16; false for anything else.
@@ -60,6 +63,9 @@ public:
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
 
     bool Passes(const FoundServer& row) const;
+    // The names of the row's players holding the player filter's text (decoded, case ignored);
+    // empty without that filter.
+    QStringList MatchingPlayers(const FoundServer& row) const;
     // Indices of the rows the filter lets through, in sort order (ties keep list order).
     QList<int> VisibleRows() const;
 
