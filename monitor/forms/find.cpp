@@ -17,6 +17,7 @@
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/master_setting.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
@@ -254,7 +255,9 @@ QMenu* TfrmFind::MakeRowMenu(int index) {
     mark->setObjectName("actSlotFrees");
     mark->setCheckable(true);
     const bool isMarked = m_isMarked && m_isMarked(row.entry);
-    const bool isFull = row.isAnswered && row.maxPlayers > 0 && row.playerCount >= row.maxPlayers;
+    // Only a server the watch can query (one the list could store) can be marked.
+    const bool isFull = row.isAnswered && row.maxPlayers > 0 && row.playerCount >= row.maxPlayers &&
+                        ServerIsValid(row.entry) == Validity::Valid;
     mark->setChecked(isMarked);
     mark->setEnabled(m_toggleSlotMark && (isMarked || isFull));
     const ServerEntry server = row.entry;
