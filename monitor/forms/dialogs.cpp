@@ -125,7 +125,7 @@ void MonitorDialogs::Friends() {
                 m_watch->FriendsChanged(names, intervalSeconds);
             }
         },
-        m_frmFind && m_frmFind->isVisible() ? static_cast<QWidget*>(m_frmFind.get()) : &m_parent);
+        &m_parent);
     friends.Reload();
     friends.exec();
 }

@@ -92,7 +92,7 @@ void TrayWindow::AddMenuAction(const QString& text, const char* objectName,
     auto* action = new QAction(text, m_menu);
     action->setObjectName(objectName);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    m_menu->insertAction(m_menu->findChild<QAction*>("Close1"), action);
+    m_menu->addAction(action);
 }
 
 }  // namespace monitor

@@ -24,7 +24,7 @@ public:
     void MinimiseToTray();
     void RestoreFromTray();
     void HideIcon();  // the program ends
-    // An item of the icon menu, above "Close".
+    // An item at the end of the icon menu.
     void AddMenuAction(const QString& text, const char* objectName, std::function<void()> run);
 
     QSystemTrayIcon* Icon() const { return m_icon; }
