@@ -5,6 +5,7 @@
 #include "monitor/forms/about.h"
 #include "monitor/forms/add.h"
 #include "monitor/forms/find.h"
+#include "monitor/forms/friends.h"
 #include "monitor/forms/info.h"
 #include "monitor/forms/nick.h"
 #include "monitor/forms/pass.h"
@@ -13,9 +14,22 @@
 #include "monitor/forms/scan.h"
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
+#include "monitor/forms/watch_notices.h"
+#include "monitor/query/found_servers.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
+
+namespace {
+
+bool IsFull(const ServerEntry& entry) {
+    int players = 0;
+    int maxPlayers = 0;
+    return ParsePlayerCounts(entry.players, &players, &maxPlayers) && maxPlayers > 0 &&
+           players >= maxPlayers;
+}
+
+}  // namespace
 
 MonitorDialogs::MonitorDialogs(MonitorSession& session, QWidget& parent)
     : m_session(session), m_parent(parent) {}
@@ -91,7 +105,29 @@ void MonitorDialogs::UserFile() {
 
 void MonitorDialogs::FindServers() {
     m_session.SaveServerList();
-    Form(m_frmFind, m_session, &m_parent).exec();
+    TfrmFind& find = Form(m_frmFind, m_session, &m_parent);
+    find.SetWatchActions(
+        [this] { Friends(); },
+        [this](const ServerEntry& server) {
+            if (m_watch) {
+                m_watch->ToggleSlotMark(server);
+            }
+        },
+        [this](const ServerEntry& server) { return m_watch && m_watch->IsMarked(server); });
+    find.exec();
+}
+
+void MonitorDialogs::Friends() {
+    TfrmFriends& friends = Form(
+        m_frmFriends, m_session.MonitorFolder(), m_session.Prompter(),
+        [this](const QStringList& names, int intervalSeconds) {
+            if (m_watch) {
+                m_watch->FriendsChanged(names, intervalSeconds);
+            }
+        },
+        &m_parent);
+    friends.Reload();
+    friends.exec();
 }
 
 void MonitorDialogs::ScanAll() {
@@ -109,6 +145,15 @@ void MonitorDialogs::Information(int row) {
         return;
     }
     const ServerEntry& entry = m_session.Table().entries[size_t(row)];
+    ServerEntry server;
+    static_cast<ServerTexts&>(server) = entry;
+    frmInfo()->SetSlotMark(
+        [this, server] {
+            if (m_watch) {
+                m_watch->ToggleSlotMark(server);
+            }
+        },
+        m_watch && m_watch->IsMarked(server), IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
     frmInfo()->exec();
     m_session.EndInformation();

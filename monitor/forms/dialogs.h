@@ -13,6 +13,7 @@ class MonitorSession;
 class TfrmAbout;
 class TfrmAdd;
 class TfrmFind;
+class TfrmFriends;
 class TfrmInfo;
 class TfrmNick;
 class TfrmRem;
@@ -20,6 +21,7 @@ class TfrmRight;
 class TfrmScan;
 class TfrmTeam;
 class TfrmUser;
+class WatchNotices;
 
 class MonitorDialogs {
 public:
@@ -34,6 +36,9 @@ public:
     void Password();
     void UserFile();
     void FindServers();
+    void Friends();
+    // The watch the friends dialog and the slot marks go to.
+    void SetWatch(WatchNotices* watch) { m_watch = watch; }
     void ScanAll();
     void Information(int row);
     // The options popup of a row.
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<TfrmAbout> m_frmAbout;
     std::unique_ptr<TfrmAdd> m_frmAdd;
     std::unique_ptr<TfrmFind> m_frmFind;
+    std::unique_ptr<TfrmFriends> m_frmFriends;
     std::unique_ptr<TfrmInfo> m_frmInfo;
     std::unique_ptr<TfrmNick> m_frmNick;
     std::unique_ptr<TfrmRem> m_frmRem;
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<TfrmScan> m_frmScan;
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
+    WatchNotices* m_watch = nullptr;
 };
 
 }  // namespace monitor

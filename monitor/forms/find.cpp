@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
@@ -16,6 +17,7 @@
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/master_setting.h"
+#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kRenderIntervalMs = 100;
 constexpr int kIndexRole = Qt::UserRole;
+// After the main list's columns: the players matching the player filter.
+constexpr int kMatchingColumn = kFoundColumnCount;
 
 }  // namespace
 
@@ -48,6 +52,10 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     m_filterText->setObjectName("edtFilter");
     m_filterText->setPlaceholderText("Name or map");
     m_filterText->setClearButtonEnabled(true);
+    m_playerText = new QLineEdit(this);
+    m_playerText->setObjectName("edtPlayer");
+    m_playerText->setPlaceholderText("Player");
+    m_playerText->setClearButtonEnabled(true);
     m_modOnly = new QCheckBox("&Mod servers only", this);
     m_modOnly->setObjectName("chkModOnly");
     m_modOnly->setChecked(true);
@@ -58,13 +66,15 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
 
     ReportList* list = MakeReportList(this, "ListView1",
                                       {"Server Name", "Ping", "Players", "Map Name", "Game Type",
-                                       "IP Address", "Port", "Password"},
-                                      {225, 40, 49, 110, 95, 100, 40, 60});
+                                       "IP Address", "Port", "Password", "Players Found"},
+                                      {225, 40, 49, 110, 95, 100, 40, 60, 150});
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(true);
     list->header()->setSortIndicator(int(FoundColumn::Name), Qt::AscendingOrder);
     list->onDoubleClick = [this] { btnAddClick(); };
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &TfrmFind::ListMenuRequested);
     m_list = list;
 
     m_refresh = new QPushButton("&Refresh", this);
@@ -73,12 +83,16 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     m_add->setObjectName("btnAdd");
     m_close = new QPushButton("&Close", this);
     m_close->setObjectName("btnClose");
+    m_friends = new QPushButton("&Friends...", this);
+    m_friends->setObjectName("btnFriends");
+    m_friends->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel("Filter ", this));
     filters->addWidget(m_filterText, 1);
+    filters->addWidget(m_playerText);
     filters->addWidget(m_modOnly);
     filters->addWidget(m_hideEmpty);
     filters->addWidget(m_hideFull);
@@ -88,6 +102,7 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     layout->addWidget(m_masterLines);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_refresh);
+    buttons->addWidget(m_friends);
     buttons->addStretch();
     buttons->addWidget(m_add);
     buttons->addWidget(m_close);
@@ -97,6 +112,12 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     m_renderTimer.setInterval(kRenderIntervalMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &TfrmFind::Render);
     connect(m_filterText, &QLineEdit::textChanged, this, &TfrmFind::ApplyFilter);
+    connect(m_playerText, &QLineEdit::textChanged, this, &TfrmFind::ApplyFilter);
+    connect(m_friends, &QPushButton::clicked, this, [this] {
+        if (m_openFriends) {
+            m_openFriends();
+        }
+    });
     for (QCheckBox* box : {m_modOnly, m_hideEmpty, m_hideFull}) {
         connect(box, &QCheckBox::toggled, this, &TfrmFind::ApplyFilter);
     }
@@ -153,12 +174,18 @@ void TfrmFind::ApplyFilter() {
     filter.isModOnly = m_modOnly->isChecked();
     filter.hidesEmpty = m_hideEmpty->isChecked();
     filter.hidesFull = m_hideFull->isChecked();
+    filter.player = m_playerText->text();
     m_finder->Servers().SetFilter(filter);
     Render();
 }
 
 void TfrmFind::HeaderClicked(int column) {
     FoundServers& servers = m_finder->Servers();
+    if (column >= kFoundColumnCount) {
+        // The matching players are not sorted by: the indicator stays where the order is.
+        m_list->header()->setSortIndicator(int(servers.SortColumn()), servers.SortOrder());
+        return;
+    }
     const auto chosen = FoundColumn(column);
     const Qt::SortOrder order =
         servers.SortColumn() == chosen && servers.SortOrder() == Qt::AscendingOrder
@@ -194,6 +221,7 @@ void TfrmFind::Render() {
         for (int column = 0; column < kFoundColumnCount; ++column) {
             item->setText(column, row.ShownText(FoundColumn(column)));
         }
+        item->setText(kMatchingColumn, servers.MatchingPlayers(row).join(", "));
         item->setData(0, kIndexRole, index);
         items.append(item);
     }
@@ -204,6 +232,51 @@ void TfrmFind::Render() {
         }
     }
     m_list->setUpdatesEnabled(true);
+}
+
+void TfrmFind::SetWatchActions(std::function<void()> openFriends,
+                               std::function<void(const ServerEntry&)> toggleSlotMark,
+                               std::function<bool(const ServerEntry&)> isMarked) {
+    m_openFriends = std::move(openFriends);
+    m_toggleSlotMark = std::move(toggleSlotMark);
+    m_isMarked = std::move(isMarked);
+    m_friends->setEnabled(bool(m_openFriends));
+}
+
+QMenu* TfrmFind::MakeRowMenu(int index) {
+    const FoundServers& servers = m_finder->Servers();
+    if (index < 0 || index >= servers.Count()) {
+        return nullptr;
+    }
+    const FoundServer& row = servers.Row(index);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* mark = menu->addAction("Tell me when a &slot frees");
+    mark->setObjectName("actSlotFrees");
+    mark->setCheckable(true);
+    const bool isMarked = m_isMarked && m_isMarked(row.entry);
+    // Only a server the watch can query (one the list could store) can be marked.
+    const bool isFull = row.isAnswered && row.maxPlayers > 0 && row.playerCount >= row.maxPlayers &&
+                        ServerIsValid(row.entry) == Validity::Valid;
+    mark->setChecked(isMarked);
+    mark->setEnabled(m_toggleSlotMark && (isMarked || isFull));
+    const ServerEntry server = row.entry;
+    connect(mark, &QAction::triggered, this, [this, server] {
+        if (m_toggleSlotMark) {
+            m_toggleSlotMark(server);
+        }
+    });
+    return menu;
+}
+
+void TfrmFind::ListMenuRequested(const QPoint& position) {
+    const QTreeWidgetItem* item = m_list->itemAt(position);
+    if (item == nullptr) {
+        return;
+    }
+    if (QMenu* menu = MakeRowMenu(item->data(0, kIndexRole).toInt())) {
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    }
 }
 
 void TfrmFind::btnAddClick() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "monitor/query/server_finder.h"
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 
@@ -31,6 +33,14 @@ public:
     void btnRefreshClick();  // a new search
     void btnAddClick();
 
+    // The watch behind the "Friends..." button and the list's "Tell me when a slot frees".
+    void SetWatchActions(std::function<void()> openFriends,
+                         std::function<void(const ServerEntry&)> toggleSlotMark,
+                         std::function<bool(const ServerEntry&)> isMarked);
+    // The right-click menu of the row at index (of the finder's rows), as it would open.
+    QMenu* MakeRowMenu(int index);
+    QLineEdit* PlayerFilter() const { return m_playerText; }
+
     const ServerFinder& Finder() const { return *m_finder; }
     QTreeWidget* List() const { return m_list; }
 
@@ -43,6 +53,7 @@ private:
     void ScheduleRender();
     void ShowMasterLines();
     void HeaderClicked(int column);
+    void ListMenuRequested(const QPoint& position);
 
     MonitorSession& m_session;
     std::unique_ptr<ServerFinder> m_finder;
@@ -52,6 +63,11 @@ private:
     QLabel* m_progress = nullptr;
     QLabel* m_masterLines = nullptr;
     QLineEdit* m_filterText = nullptr;
+    QLineEdit* m_playerText = nullptr;
+    QPushButton* m_friends = nullptr;
+    std::function<void()> m_openFriends;
+    std::function<void(const ServerEntry&)> m_toggleSlotMark;
+    std::function<bool(const ServerEntry&)> m_isMarked;
     QCheckBox* m_modOnly = nullptr;
     QCheckBox* m_hideEmpty = nullptr;
     QCheckBox* m_hideFull = nullptr;

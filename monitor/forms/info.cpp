@@ -83,11 +83,23 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     m_progressBar1->setObjectName("ProgressBar1");
     m_progressBar1->setFixedSize(289, 9);
     m_progressBar1->setTextVisible(false);
+    m_btnSlot = new QPushButton("Tell me when a &slot frees", panel);
+    m_btnSlot->setObjectName("btnSlot");
+    m_btnSlot->setCheckable(true);
+    m_btnSlot->setFixedHeight(24);
+    connect(m_btnSlot, &QPushButton::clicked, this, [this] {
+        if (m_toggleSlotMark) {
+            m_toggleSlotMark();
+        }
+    });
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(3, 3, 3, 3);
     panelLayout->setSpacing(4);
     panelLayout->addWidget(m_progressBar1, 0, Qt::AlignHCenter);
-    panelLayout->addWidget(m_btnClose, 0, Qt::AlignHCenter);
+    auto* panelButtons = new QHBoxLayout;
+    panelButtons->addWidget(m_btnSlot);
+    panelButtons->addWidget(m_btnClose);
+    panelLayout->addLayout(panelButtons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +126,12 @@ void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping) {
     m_tickCount = 0;
     m_timer1->SetInterval(kInfoTickMs);
     m_timer1->SetEnabled(true);
+}
+
+void TfrmInfo::SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull) {
+    m_toggleSlotMark = std::move(toggle);
+    m_btnSlot->setChecked(isMarked);
+    m_btnSlot->setEnabled(isMarked || isFull);
 }
 
 void TfrmInfo::Timer1Timer() {

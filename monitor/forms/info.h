@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "platform/clock.h"
@@ -30,6 +31,10 @@ public:
     ~TfrmInfo() override;
 
     void InfoPrepare(const QByteArray& address, const QByteArray& ping);
+    // "Tell me when a slot frees": offered for a full server (or one already marked), checked
+    // while marked; a click runs toggle.
+    void SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull);
+    QPushButton* btnSlot() const { return m_btnSlot; }
     void btnCloseClick();
 
     QListWidget* ListBox1() const { return m_listBox1; }
@@ -50,6 +55,8 @@ private:
     QListWidget* m_listBox2 = nullptr;
     QProgressBar* m_progressBar1 = nullptr;
     QPushButton* m_btnClose = nullptr;
+    QPushButton* m_btnSlot = nullptr;
+    std::function<void()> m_toggleSlotMark;
     QByteArray m_address;
     QByteArray m_ping;
     int m_tickCount = 0;

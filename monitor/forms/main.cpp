@@ -15,6 +15,7 @@
 #include "monitor/forms/dialogs.h"
 #include "monitor/forms/teal_list.h"
 #include "monitor/forms/tray_window.h"
+#include "monitor/forms/watch_notices.h"
 #include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
@@ -57,11 +58,20 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
     m_tray = new TrayWindow(*this, std::move(services.notificationArea), [this] { Quit(); });
+    // The watch has its own queries and timer: the list and its shared timer are not its.
+    m_watch = new WatchNotices(
+        *m_session, *m_tray, [this](int index) { SelectServerRow(index); },
+        services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
+        services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer(), this);
+    m_dialogs->SetWatch(m_watch);
+    m_tray->AddMenuAction("Friends...", "Friends1", [this] { m_dialogs->Friends(); });
     m_session->SetObserver(this);
     m_session->Start();
+    m_watch->Start();
 }
 
 TfrmMain::~TfrmMain() {
+    delete std::exchange(m_watch, nullptr);
     m_session->End();
     m_dialogs.reset();
     m_session->SetObserver(nullptr);
@@ -230,6 +240,9 @@ void TfrmMain::ListChanged(ListChange change, int index) {
             m_listView1->setCurrentItem(nullptr);
             break;
     }
+    if (m_watch != nullptr) {
+        m_watch->StoredListChanged();
+    }
 }
 
 void TfrmMain::PlayersChanged(int index) {
@@ -264,6 +277,13 @@ void TfrmMain::GameStarted() {
 int TfrmMain::SelectedIndex() const {
     const QList<QTreeWidgetItem*> selected = m_listView1->selectedItems();
     return selected.isEmpty() ? -1 : m_listView1->indexOfTopLevelItem(selected.first());
+}
+
+void TfrmMain::SelectServerRow(int index) {
+    if (QTreeWidgetItem* item = m_listView1->topLevelItem(index)) {
+        m_listView1->setCurrentItem(item);
+        m_session->SelectRow(index);
+    }
 }
 
 int TfrmMain::RowCount() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
 
 class QLabel;
@@ -20,6 +21,7 @@ namespace monitor {
 
 class MonitorDialogs;
 class TrayWindow;
+class WatchNotices;
 
 struct MonitorServices {
     QString monitorFolder;                            // ends in '/'
@@ -28,6 +30,9 @@ struct MonitorServices {
     std::unique_ptr<platform::Timer> timer1;          // the shared timer; null: a Qt timer
     // Whether the desktop has a notification area; null: ask the platform.
     std::function<bool()> notificationArea;
+    // The watch's queries and its round timer; unset: the real ones.
+    QueryServices watchQuery;
+    std::unique_ptr<platform::Timer> watchTimer;
 };
 
 class TfrmMain : public QMainWindow, private SessionObserver {
@@ -59,6 +64,9 @@ public:
     void btnSpecClick();
 
     TrayWindow& Tray() { return *m_tray; }
+    WatchNotices& Watch() { return *m_watch; }
+    // Selects a row of the server list as a click on it does.
+    void SelectServerRow(int index);
     void Quit();  // btnQuit and the tray's "Close"
 
 Q_SIGNALS:
@@ -86,6 +94,7 @@ private:
     std::unique_ptr<MonitorSession> m_session;
     std::unique_ptr<MonitorDialogs> m_dialogs;
     TrayWindow* m_tray = nullptr;
+    WatchNotices* m_watch = nullptr;
     bool m_gridLines = true;
     bool m_destroyed = false;
 

@@ -87,4 +87,12 @@ void TrayWindow::HideIcon() {
     m_icon->hide();
 }
 
+void TrayWindow::AddMenuAction(const QString& text, const char* objectName,
+                               std::function<void()> run) {
+    auto* action = new QAction(text, m_menu);
+    action->setObjectName(objectName);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_menu->addAction(action);
+}
+
 }  // namespace monitor

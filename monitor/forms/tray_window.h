@@ -5,6 +5,7 @@
 // it back. Without one it keeps its taskbar button and minimises as usual.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QMainWindow;
@@ -23,6 +24,8 @@ public:
     void MinimiseToTray();
     void RestoreFromTray();
     void HideIcon();  // the program ends
+    // An item at the end of the icon menu.
+    void AddMenuAction(const QString& text, const char* objectName, std::function<void()> run);
 
     QSystemTrayIcon* Icon() const { return m_icon; }
     QMenu* Menu() const { return m_menu; }

@@ -156,6 +156,12 @@ void FoundServers::SetResult(int index, const ServerEntry& entry, bool isAnswere
     row.entry.address = address;
     row.entry.port = port;
     row.entry.slots = PlayerSlots{};
+    row.playerNames.clear();
+    for (const PlayerRecord& slot : entry.slots) {
+        if (isAnswered && !slot.name.isEmpty()) {
+            row.playerNames.append(slot.name);
+        }
+    }
     row.playerCount = -1;
     row.maxPlayers = -1;
     if (isAnswered) {
@@ -190,7 +196,25 @@ bool FoundServers::Passes(const FoundServer& row) const {
         !row.description.contains(text, Qt::CaseInsensitive)) {
         return false;
     }
+    if (!m_filter.player.trimmed().isEmpty() && MatchingPlayers(row).isEmpty()) {
+        return false;
+    }
     return true;
+}
+
+QStringList FoundServers::MatchingPlayers(const FoundServer& row) const {
+    const QString wanted = m_filter.player.trimmed();
+    QStringList matching;
+    if (wanted.isEmpty()) {
+        return matching;
+    }
+    for (const QByteArray& name : row.playerNames) {
+        const QString shown = ShownServerText(name);
+        if (shown.contains(wanted, Qt::CaseInsensitive)) {
+            matching.append(shown);
+        }
+    }
+    return matching;
 }
 
 QList<int> FoundServers::VisibleRows() const {

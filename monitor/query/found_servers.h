@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "monitor/query/master_protocol.h"
 #include "monitor/query/records.h"
@@ -36,6 +37,7 @@ struct FoundServer {
     bool isAnswered = false;
     int playerCount = -1;  // -1 while unknown
     int maxPlayers = -1;
+    QList<QByteArray> playerNames;  // as the players reply gave them, in its order
 
     QByteArray Text(FoundColumn column) const;
     // The text of the column as the window shows it (the server-text rule).
@@ -49,6 +51,7 @@ struct FoundFilter {
     bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
+    QString player;  // in a player's name, ignoring case; empty matches all
 };
 
 // " 3/16" as the status reply gives it -> 3 and 16; false for anything else.
@@ -76,6 +79,9 @@ public:
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
 
     bool Passes(const FoundServer& row) const;
+    // The names of the row's players holding the player filter's text (decoded, case ignored);
+    // empty without that filter.
+    QStringList MatchingPlayers(const FoundServer& row) const;
     // Indices of the rows the filter lets through, in sort order (ties keep list order).
     QList<int> VisibleRows() const;
 

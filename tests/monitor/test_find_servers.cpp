@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QFETCH(bool, hideFull);
         QFETCH(QStringList, shown);
         FoundServers servers = Rows(kMix);
-        servers.SetFilter({text, modOnly, hideEmpty, hideFull});
+        servers.SetFilter({text, modOnly, hideEmpty, hideFull, {}});
         QCOMPARE(Names(servers), shown);
         QCOMPARE(servers.ProgressText(), u"4 of 5 servers answered"_s);
     }
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QFETCH(bool, isAscending);
         QFETCH(QStringList, order);
         FoundServers servers = Rows(kMix);
-        servers.SetFilter({QString(), false, false, false});
+        servers.SetFilter({QString(), false, false, false, {}});
         servers.SetSort(FoundColumn(column),
                         isAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
         QCOMPARE(Names(servers), order);
@@ -169,7 +170,7 @@ private Q_SLOTS:
             entry.name = "x";
             servers.SetResult(i, entry, true);
         }
-        servers.SetFilter({QString(), false, false, false});
+        servers.SetFilter({QString(), false, false, false, {}});
         servers.SetSort(FoundColumn::Address, Qt::AscendingOrder);
         QCOMPARE(servers.VisibleRows(), QList<int>({1, 2, 0}));
         // The master's address and port stay whatever the reply said.
@@ -258,6 +259,8 @@ private Q_SLOTS:
         flags.hostName = "Ember Flags";
         flags.gameType = "ZRCTFGame";
         flags.map = "ZRCTF-Emberfall";
+        flags.players = {{"Zo\xEB", "5", 40, "0", "Female Commando"},  // Windows-1252
+                         {"Rookie", "2", 40, "1", "Male Commando"}};
         gamesim::SimServer stock = arena;
         stock.hostName = "Stock Deathmatch";
         stock.gameType = "DeathMatchPlus";
@@ -294,6 +297,22 @@ private Q_SLOTS:
         find.findChild<QCheckBox*>("chkModOnly")->click();
         QCOMPARE(find.List()->topLevelItemCount(), 3);
         find.findChild<QCheckBox*>("chkModOnly")->click();
+        QCOMPARE(find.List()->topLevelItemCount(), 2);
+
+        // The player filter: servers with a player whose name holds the text, decoded and in
+        // any case, and the matching names in the last column.
+        constexpr int kMatchingColumn = monitor::kFoundColumnCount;
+        find.PlayerFilter()->setText(u"ZOË"_s);
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0), QStringList({"Ember Flags"}));
+        QCOMPARE(testsupport::ColumnTexts(find.List(), kMatchingColumn), QStringList({"Zoë"}));
+        find.PlayerFilter()->setText(u"rook"_s);
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0),
+                 QStringList({"Ember Flags", "Kestrava Arena"}));
+        QCOMPARE(testsupport::ColumnTexts(find.List(), kMatchingColumn),
+                 QStringList({"Rookie", "Rook"}));
+        find.PlayerFilter()->setText(u"nobody"_s);
+        QCOMPARE(find.List()->topLevelItemCount(), 0);
+        find.PlayerFilter()->clear();
         QCOMPARE(find.List()->topLevelItemCount(), 2);
         // Nothing changes the list until Add.
         QCOMPARE(main.RowCount(), rowsBefore);

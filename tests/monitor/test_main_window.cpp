@@ -181,7 +181,7 @@ void TestMainWindow::toolbarAndLists() {
     for (const QAction* action : w.PopupMenu1()->actions()) {
         items << action->text();
     }
-    QCOMPARE(items, QStringList({"Restore", "Close", "Cancel"}));
+    QCOMPARE(items, QStringList({"Restore", "Close", "Cancel", "Friends..."}));
 }
 
 void TestMainWindow::caption_data() {

@@ -192,6 +192,32 @@ SimServer& GameServerSimulator::Server(int index) {
     return m_served.at(size_t(index))->config;
 }
 
+void GameServerSimulator::PlayTimeline(const QList<TimelineStep>& steps) {
+    // One timer per distinct time, so steps of one time keep their written order.
+    QList<TimelineStep> sorted = steps;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TimelineStep& a, const TimelineStep& b) { return a.atMs < b.atMs; });
+    const quint64 generation = m_generation;
+    for (qsizetype first = 0; first < sorted.size();) {
+        qsizetype end = first;
+        while (end < sorted.size() && sorted[end].atMs == sorted[first].atMs) {
+            ++end;
+        }
+        QTimer::singleShot(sorted[first].atMs, Qt::PreciseTimer, &m_timelineContext,
+                           [this, generation, batch = sorted.mid(first, end - first)] {
+                               if (generation != m_generation) {
+                                   return;
+                               }
+                               for (const TimelineStep& step : batch) {
+                                   if (step.server >= 0 && step.server < ServerCount()) {
+                                       ApplyStep(Server(step.server), step);
+                                   }
+                               }
+                           });
+        first = end;
+    }
+}
+
 QList<QByteArray> GameServerSimulator::Requests(int index) const {
     return (index >= 0 && index < ServerCount()) ? m_served[size_t(index)]->requests
                                                  : QList<QByteArray>{};

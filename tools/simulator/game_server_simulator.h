@@ -50,6 +50,9 @@ public:
 
     // A running server's configuration; changes apply to the next request.
     SimServer& Server(int index);
+    // Applies each step at its time after this call (steps for servers not running are
+    // dropped); Stop drops the steps not applied yet.
+    void PlayTimeline(const QList<TimelineStep>& steps);
     // Requests received by a server, oldest first (the most recent 1000).
     QList<QByteArray> Requests(int index) const;
 
@@ -77,7 +80,8 @@ private:
     std::vector<std::unique_ptr<Served>> m_served;
     std::unique_ptr<QUdpSocket> m_forger;  // sends the forged replies, from its own port
     QTimer m_lifetime;
-    quint64 m_generation = 0;  // replies scheduled before a Stop are not sent after it
+    QObject m_timelineContext;  // the pending timeline steps
+    quint64 m_generation = 0;   // replies scheduled before a Stop are not sent after it
 };
 
 }  // namespace gamesim

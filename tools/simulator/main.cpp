@@ -100,10 +100,11 @@ int main(int argc, char* argv[]) {
         return UsageError(QStringLiteral("--text-encoding wants cp1252 or utf8"));
     }
     QList<gamesim::SimServer> scenario = gamesim::DefaultScenario();
+    QList<gamesim::TimelineStep> timeline;
     if (parser.isSet(scenarioOption)) {
         QString error;
         if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error,
-                                   *textEncoding)) {
+                                   *textEncoding, &timeline)) {
             return UsageError(error);
         }
     }
@@ -166,6 +167,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kv-gamesim: %s\n", qPrintable(error));
         return 1;
     }
+    simulator.PlayTimeline(timeline);
     for (int i = 0; i < simulator.ServerCount(); ++i) {
         const QString hostName = gamesim::DecodeText(servers[i].hostName, servers[i].textEncoding);
         std::printf("serving %s at %s:%u (queries at %u)\n", hostName.toLocal8Bit().constData(),

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
+#include <algorithm>
 
 namespace gamesim {
 
@@ -14,6 +15,8 @@ constexpr qint64 kMaxScenarioBytes = qint64(1024) * 1024;
 constexpr int kMaxServers = 64;
 constexpr int kMaxPlayers = 32;
 constexpr int kMaxTextBytes = 200;
+constexpr int kMaxTimelineSteps = 1000;
+constexpr int kMaxStepAtMs = 24 * 3600 * 1000;
 
 // The characters of Windows-1252 at 0x80-0x9F; its five undefined positions stand for
 // themselves, as a server machine's conversion leaves them.
@@ -115,6 +118,44 @@ SimServer ReadServer(const QJsonObject& object, TextEncoding encoding) {
     return server;
 }
 
+// One "timeline" step; false with a reason naming the step when it is not one.
+// Texts of a step are sent as its server sends its own texts.
+bool ReadStep(const QJsonObject& object, qsizetype position, const QList<SimServer>& servers,
+              TimelineStep* step, QString* error) {
+    const qsizetype serverCount = servers.size();
+    const QString where = QStringLiteral("timeline step %1: ").arg(position + 1);
+    const QJsonValue at = object.value(QLatin1StringView("atMs"));
+    const QJsonValue server = object.value(QLatin1StringView("server"));
+    if (!at.isDouble() || at.toDouble() < 0 || at.toDouble() > kMaxStepAtMs) {
+        *error = where + QStringLiteral("\"atMs\" wants milliseconds from 0 to 86400000");
+        return false;
+    }
+    if (!server.isDouble() || server.toInt(-1) < 0 || server.toInt(-1) >= serverCount) {
+        *error = where + QStringLiteral("\"server\" wants a place in \"servers\" from 0");
+        return false;
+    }
+    step->atMs = at.toInt();
+    step->server = server.toInt();
+    const TextEncoding encoding = servers[step->server].textEncoding;
+    if (object.value(QLatin1StringView("join")).isObject()) {
+        step->action = TimelineStep::Action::Join;
+        step->player = ReadPlayer(object.value(QLatin1StringView("join")).toObject(), encoding);
+    } else if (object.value(QLatin1StringView("leave")).isString()) {
+        step->action = TimelineStep::Action::Leave;
+        step->text = Text(object, "leave", {}, encoding);
+    } else if (object.value(QLatin1StringView("map")).isString()) {
+        step->action = TimelineStep::Action::Map;
+        step->text = Text(object, "map", {}, encoding);
+    } else if (object.value(QLatin1StringView("silent")).isBool()) {
+        step->action = TimelineStep::Action::Silent;
+        step->isSilent = Flag(object, "silent", false);
+    } else {
+        *error = where + QStringLiteral("wants one of \"join\", \"leave\", \"map\", \"silent\"");
+        return false;
+    }
+    return true;
+}
+
 SimPlayer Player(const char* name, const char* frags, int ping, const char* team,
                  const char* mesh) {
     return SimPlayer{name, frags, ping, team, mesh};
@@ -163,6 +204,31 @@ QString DecodeText(QByteArrayView bytes, TextEncoding encoding) {
     return text;
 }
 
+void ApplyStep(SimServer& server, const TimelineStep& step) {
+    switch (step.action) {
+        case TimelineStep::Action::Join:
+            if (server.players.size() < kMaxPlayers) {
+                server.players.append(step.player);
+            }
+            break;
+        case TimelineStep::Action::Leave: {
+            const auto it =
+                std::find_if(server.players.begin(), server.players.end(),
+                             [&step](const SimPlayer& player) { return player.name == step.text; });
+            if (it != server.players.end()) {
+                server.players.erase(it);
+            }
+            break;
+        }
+        case TimelineStep::Action::Map:
+            server.map = step.text;
+            break;
+        case TimelineStep::Action::Silent:
+            server.isSilent = step.isSilent;
+            break;
+    }
+}
+
 QList<SimServer> DefaultScenario() {
     SimServer deathmatch;
     deathmatch.hostName = "Kestrava Deathmatch";
@@ -193,7 +259,7 @@ QList<SimServer> DefaultScenario() {
 }
 
 bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error,
-                   TextEncoding textEncoding) {
+                   TextEncoding textEncoding, QList<TimelineStep>* timeline) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -221,12 +287,30 @@ bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* e
         }
         read.append(ReadServer(object, encoding));
     }
+    QList<TimelineStep> steps;
+    const QJsonArray stepList = document.object().value(QLatin1StringView("timeline")).toArray();
+    if (stepList.size() > kMaxTimelineSteps) {
+        *error = QStringLiteral("more than 1000 timeline steps");
+        return false;
+    }
+    for (qsizetype i = 0; i < stepList.size(); ++i) {
+        TimelineStep step;
+        if (!ReadStep(stepList.at(i).toObject(), i, read, &step, error)) {
+            return false;
+        }
+        steps.append(step);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const TimelineStep& a, const TimelineStep& b) { return a.atMs < b.atMs; });
     *servers = read;
+    if (timeline) {
+        *timeline = steps;
+    }
     return true;
 }
 
 bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error,
-                  TextEncoding textEncoding) {
+                  TextEncoding textEncoding, QList<TimelineStep>* timeline) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
@@ -236,7 +320,7 @@ bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error
         *error = path + QStringLiteral(" is larger than 1 MiB");
         return false;
     }
-    return ParseScenario(file.read(kMaxScenarioBytes), servers, error, textEncoding);
+    return ParseScenario(file.read(kMaxScenarioBytes), servers, error, textEncoding, timeline);
 }
 
 }  // namespace gamesim

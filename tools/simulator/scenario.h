@@ -21,8 +21,21 @@
 //           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando" }
 //         ]
 //       }
+//     ],
+//     "timeline": [
+//       { "atMs": 2000, "server": 0, "join": { "name": "Zed", "frags": 0 } },
+//       { "atMs": 4000, "server": 0, "leave": "Rook" },
+//       { "atMs": 6000, "server": 1, "map": "CTF-Face" },
+//       { "atMs": 8000, "server": 2, "silent": true }
 //     ]
 //   }
+// "timeline" (optional) changes the servers while they run: each step, atMs after the start
+// (0 to 86400000), acts on the server at that place of "servers" with one action: "join" a
+// player (an object as in "players"; a full list of 32 stays as it is), "leave" (the first
+// player of that name goes), "map" (the map's file name changes) or "silent" (true: it stops
+// answering; false: it answers again). Steps run in time order, those of one time in the order
+// written; at most 1000 steps. When --servers repeats the scenario, the steps act on the
+// servers of the scenario only.
 // "team" is the code the server sends ("0" red, "1" blue, "2" green, "3" gold, "255" none; a
 // number is accepted too); a "mesh" of "None" marks a spectator. The JSON texts are Unicode; a
 // server sends them as "textEncoding" says: "utf8" as servers of the community patch 469c and
@@ -92,16 +105,33 @@ struct SimServer {
     int dropsFirstRequests = 0;
 };
 
+// One change of a running server at a time after its start (the scenario's "timeline").
+struct TimelineStep {
+    enum class Action { Join, Leave, Map, Silent };
+    int atMs = 0;
+    int server = 0;
+    Action action = Action::Join;
+    SimPlayer player;       // Join
+    QByteArray text;        // Leave: the player's name; Map: the map
+    bool isSilent = false;  // Silent
+};
+
+// Applies one step to a server's configuration.
+void ApplyStep(SimServer& server, const TimelineStep& step);
+
 // Three servers for a quick start: two of the mod (deathmatch, capture the flag) and a stock one.
 QList<SimServer> DefaultScenario();
 
 // Reads a scenario file; on failure returns false and sets *error to a one-line reason. Servers
-// that name no "textEncoding" send their texts in textEncoding.
+// that name no "textEncoding" send their texts in textEncoding. With timeline set, also its
+// steps, sorted by time.
 bool LoadScenario(const QString& path, QList<SimServer>* servers, QString* error,
-                  TextEncoding textEncoding = TextEncoding::Cp1252);
+                  TextEncoding textEncoding = TextEncoding::Cp1252,
+                  QList<TimelineStep>* timeline = nullptr);
 
 // The same from JSON text.
 bool ParseScenario(const QByteArray& json, QList<SimServer>* servers, QString* error,
-                   TextEncoding textEncoding = TextEncoding::Cp1252);
+                   TextEncoding textEncoding = TextEncoding::Cp1252,
+                   QList<TimelineStep>* timeline = nullptr);
 
 }  // namespace gamesim

@@ -1,0 +1,136 @@
+#include "monitor/forms/friends.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "monitor/forms/dialog_frame.h"
+#include "monitor/watch/friend_list.h"
+#include "monitor/watch/watch_settings.h"
+
+namespace monitor {
+
+TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
+                         std::function<void(const QStringList&, int)> changed, QWidget* parent)
+    : QDialog(parent),
+      m_folder(std::move(monitorFolder)),
+      m_prompter(prompter),
+      m_changed(std::move(changed)) {
+    setObjectName("frmFriends");
+    setWindowTitle(" Friends ");
+    setModal(true);
+    resize(300, 360);
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName("edtName");
+    m_name->setMaxLength(kFriendNameMaxChars);
+    m_name->setPlaceholderText("Player name");
+    m_add = new QPushButton("&Add", this);
+    m_add->setObjectName("btnAdd");
+    m_names = new QListWidget(this);
+    m_names->setObjectName("lstFriends");
+    m_names->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_remove = new QPushButton("&Remove", this);
+    m_remove->setObjectName("btnRemove");
+    auto* close = new QPushButton("&Close", this);
+    close->setObjectName("btnClose");
+    m_interval = new QSpinBox(this);
+    m_interval->setObjectName("spnInterval");
+    m_interval->setRange(kWatchIntervalMinSeconds, kWatchIntervalMaxSeconds);
+    m_interval->setSuffix(" s");
+    m_interval->setKeyboardTracking(false);  // typed seconds are stored once, when done
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(new QLabel(
+        QString("Vantor tells you when one of these players (up to %1) plays on a server of your "
+                "list.")
+            .arg(kFriendCapacity),
+        this));
+    auto* adding = new QHBoxLayout;
+    adding->addWidget(m_name, 1);
+    adding->addWidget(m_add);
+    layout->addLayout(adding);
+    layout->addWidget(m_names, 1);
+    auto* interval = new QHBoxLayout;
+    interval->addWidget(new QLabel("Look every", this));
+    interval->addWidget(m_interval);
+    interval->addStretch();
+    layout->addLayout(interval);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_remove);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QPushButton::clicked, this, &TfrmFriends::btnAddClick);
+    connect(m_name, &QLineEdit::returnPressed, this, &TfrmFriends::btnAddClick);
+    connect(m_remove, &QPushButton::clicked, this, &TfrmFriends::btnRemoveClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_interval, &QSpinBox::valueChanged, this, &TfrmFriends::IntervalChanged);
+    Reload();
+}
+
+void TfrmFriends::Reload() {
+    m_isLoading = true;
+    m_stored = LoadFriends(m_folder);
+    m_names->clear();
+    m_names->addItems(m_stored);
+    m_interval->setValue(LoadWatchIntervalSeconds(m_folder));
+    m_isLoading = false;
+}
+
+void TfrmFriends::btnAddClick() {
+    FriendList friends(m_stored);
+    const FriendList::AddResult result = friends.Add(m_name->text());
+    if (result != FriendList::AddResult::Added) {
+        ShowDialogMessage(m_prompter, FriendList::Message(result));
+        return;
+    }
+    if (Store(friends.Names())) {
+        m_name->clear();
+    }
+}
+
+void TfrmFriends::btnRemoveClick() {
+    FriendList friends(m_stored);
+    for (const QListWidgetItem* item : m_names->selectedItems()) {
+        friends.Remove(item->text());
+    }
+    if (friends.Names() != m_stored) {
+        Store(friends.Names());
+    }
+}
+
+bool TfrmFriends::Store(const QStringList& names) {
+    if (const platform::Result written = SaveFriends(m_folder, names); !written) {
+        ShowWriteFailure(m_prompter, written.Message());
+        return false;
+    }
+    m_stored = names;
+    m_names->clear();
+    m_names->addItems(m_stored);
+    if (m_changed) {
+        m_changed(m_stored, m_interval->value());
+    }
+    return true;
+}
+
+void TfrmFriends::IntervalChanged(int seconds) {
+    if (m_isLoading) {
+        return;
+    }
+    if (const platform::Result written = SaveWatchIntervalSeconds(m_folder, seconds); !written) {
+        ShowWriteFailure(m_prompter, written.Message());
+        return;
+    }
+    if (m_changed) {
+        m_changed(m_stored, seconds);
+    }
+}
+
+}  // namespace monitor

@@ -1,0 +1,112 @@
+#include "monitor/watch/watch.h"
+
+#include <QSet>
+
+#include "monitor/settings/server_list.h"
+#include "monitor/watch/watch_settings.h"
+
+namespace monitor {
+
+Watch::Watch(QueryServices services, std::unique_ptr<platform::Timer> roundTimer)
+    : m_rounds(std::move(services), std::move(roundTimer)) {
+    m_rounds.SetIntervalMs(kWatchIntervalDefaultSeconds * 1000);
+    m_rounds.SetRoundHandler([this](const std::vector<ServerResult>& round) { TakeRound(round); });
+}
+
+void Watch::SetIntervalSeconds(int seconds) {
+    m_rounds.SetIntervalMs(ClampWatchIntervalSeconds(seconds) * 1000);
+}
+
+void Watch::SetAllowed(bool isAllowed) {
+    m_isAllowed = isAllowed;
+    Reconsider();
+}
+
+void Watch::SetStoredServers(const QList<ServerEntry>& servers) {
+    m_stored.clear();
+    for (const ServerEntry& server : servers) {
+        if (ServerIsValid(server) == Validity::Valid) {
+            ServerEntry stored;
+            static_cast<ServerTexts&>(stored) = server;
+            m_stored.append(stored);
+        }
+    }
+    Reconsider();
+}
+
+void Watch::SetFriends(const QStringList& names) {
+    m_rules.SetFriends(names);
+    Reconsider();
+}
+
+void Watch::MarkSlot(const ServerEntry& server) {
+    if (ServerIsValid(server) != Validity::Valid || m_rules.IsMarked(server)) {
+        return;
+    }
+    m_rules.Mark(server);
+    Reconsider();
+    if (m_observer) {
+        m_observer->MarksChanged();
+    }
+}
+
+void Watch::Unmark(const ServerEntry& server) {
+    if (!m_rules.IsMarked(server)) {
+        return;
+    }
+    m_rules.Unmark(server);
+    Reconsider();
+    if (m_observer) {
+        m_observer->MarksChanged();
+    }
+}
+
+bool Watch::HasSomethingToWatch() const {
+    return m_rules.HasFriends() || !m_rules.Marks().isEmpty();
+}
+
+// The servers of the next round; the rounds run only while there is something to watch.
+void Watch::Reconsider() {
+    QList<ServerEntry> servers;
+    QSet<QByteArray> keys;
+    const auto add = [&](const ServerEntry& server) {
+        if (!keys.contains(WatchServerKey(server))) {
+            keys.insert(WatchServerKey(server));
+            servers.append(server);
+        }
+    };
+    if (m_rules.HasFriends()) {
+        for (const ServerEntry& server : m_stored) {
+            add(server);
+        }
+    }
+    for (const ServerEntry& server : m_rules.Marks()) {
+        add(server);
+    }
+    m_rounds.SetServers(servers);
+    const bool shouldRun = m_isAllowed && !servers.isEmpty();
+    if (shouldRun && !m_rounds.IsRunning()) {
+        m_rounds.Start();
+    } else if (!shouldRun && m_rounds.IsRunning()) {
+        m_rounds.Stop();
+    }
+}
+
+void Watch::TakeRound(const std::vector<ServerResult>& round) {
+    const qsizetype marksBefore = m_rules.Marks().size();
+    const std::vector<WatchNotice> notices = m_rules.TakeRound(round);
+    if (m_rules.Marks().size() != marksBefore) {
+        Reconsider();
+    }
+    if (!m_observer) {
+        return;
+    }
+    for (const WatchNotice& notice : notices) {
+        m_observer->Notice(notice);
+    }
+    if (m_rules.Marks().size() != marksBefore) {
+        m_observer->MarksChanged();
+    }
+}
+
+}  // namespace monitor

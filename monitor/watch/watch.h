@@ -1,0 +1,65 @@
+#pragma once
+// The watch behind Vantor's windows: while there is something to watch (a friend's name, or a
+// server marked to tell when a slot frees) it queries, in rounds every interval, the stored
+// servers and the marked ones, and tells its observer what the rounds show (see WatchRules).
+// With marks only, only the marked servers are queried; with nothing to watch nothing is
+// queried and the round timer is off. It has its own query engine and timer: the main list,
+// its table and its shared timer are never touched.
+//
+// A watch that is not allowed (nowhere to show a notification) never runs.
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+#include "monitor/query/parallel_query.h"
+#include "monitor/query/records.h"
+#include "monitor/watch/watch_rounds.h"
+#include "monitor/watch/watch_rules.h"
+#include "platform/clock.h"
+
+namespace monitor {
+
+class WatchObserver {
+public:
+    virtual void Notice(const WatchNotice& notice) = 0;
+    // A mark was added or ended.
+    virtual void MarksChanged() {}
+
+protected:
+    ~WatchObserver() = default;
+};
+
+class Watch {
+public:
+    Watch(QueryServices services, std::unique_ptr<platform::Timer> roundTimer);
+
+    void SetObserver(WatchObserver* observer) { m_observer = observer; }
+
+    // Clamped to the setting's range.
+    void SetIntervalSeconds(int seconds);
+    void SetAllowed(bool isAllowed);
+    // The stored list (invalid servers are left out, as the monitor leaves them out).
+    void SetStoredServers(const QList<ServerEntry>& servers);
+    void SetFriends(const QStringList& names);
+
+    void MarkSlot(const ServerEntry& server);
+    void Unmark(const ServerEntry& server);
+    bool IsMarked(const ServerEntry& server) const { return m_rules.IsMarked(server); }
+
+    bool HasSomethingToWatch() const;
+    bool IsRunning() const { return m_rounds.IsRunning(); }
+    const WatchRounds& Rounds() const { return m_rounds; }
+
+private:
+    void Reconsider();
+    void TakeRound(const std::vector<ServerResult>& round);
+
+    WatchRounds m_rounds;
+    WatchRules m_rules;
+    QList<ServerEntry> m_stored;
+    WatchObserver* m_observer = nullptr;
+    bool m_isAllowed = true;
+};
+
+}  // namespace monitor

@@ -1,0 +1,126 @@
+#include "monitor/watch/watch_rules.h"
+
+#include <QSet>
+#include <algorithm>
+
+#include "monitor/query/found_servers.h"
+#include "monitor/query/server_text.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace monitor {
+
+namespace {
+
+// A friend missing from a server for this many rounds in a row is noticed again when back.
+constexpr qint64 kGoneRounds = 2;
+
+QString Folded(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
+
+QString ShownServerName(const ServerEntry& entry) {
+    const QString name = ShownServerText(entry.name).trimmed();
+    if (!name.isEmpty()) {
+        return name;
+    }
+    return ShownServerText(entry.address) + u':' + ShownServerText(entry.port);
+}
+
+WatchNotice NoticeFor(WatchNotice::Kind kind, const ServerEntry& entry) {
+    WatchNotice notice;
+    notice.kind = kind;
+    notice.serverName = ShownServerName(entry);
+    notice.address = entry.address;
+    notice.port = entry.port;
+    return notice;
+}
+
+}  // namespace
+
+QByteArray WatchServerKey(const ServerEntry& server) {
+    return server.address.trimmed() + ':' + QByteArray::number(server.port.trimmed().toInt());
+}
+
+QString WatchNotice::Text() const {
+    if (kind == Kind::FriendPlaying) {
+        return u"%1 is playing on %2"_s.arg(player, serverName);
+    }
+    return u"A player slot is free on %1"_s.arg(serverName);
+}
+
+void WatchRules::SetFriends(const QStringList& names) {
+    m_friends.clear();
+    for (const QString& name : names) {
+        const QString folded = Folded(name);
+        if (!folded.isEmpty() && !m_friends.contains(folded)) {
+            m_friends.append(folded);
+        }
+    }
+}
+
+void WatchRules::Mark(const ServerEntry& server) {
+    if (!IsMarked(server)) {
+        ServerEntry mark;
+        static_cast<ServerTexts&>(mark) = server;
+        m_marks.append(mark);
+    }
+}
+
+void WatchRules::Unmark(const ServerEntry& server) {
+    const QByteArray key = WatchServerKey(server);
+    m_marks.removeIf([&key](const ServerEntry& mark) { return WatchServerKey(mark) == key; });
+}
+
+bool WatchRules::IsMarked(const ServerEntry& server) const {
+    const QByteArray key = WatchServerKey(server);
+    return std::any_of(m_marks.begin(), m_marks.end(),
+                       [&key](const ServerEntry& mark) { return WatchServerKey(mark) == key; });
+}
+
+std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& round) {
+    ++m_round;
+    std::vector<WatchNotice> notices;
+    for (const ServerResult& result : round) {
+        if (!result.isAnswered) {
+            continue;
+        }
+        const ServerEntry& entry = result.entry;
+        const QString serverKey = QString::fromLatin1(WatchServerKey(entry));
+        if (result.arePlayersComplete && !m_friends.isEmpty()) {
+            QSet<QString> seenHere;
+            for (const PlayerRecord& slot : entry.slots) {
+                if (slot.name.isEmpty()) {
+                    continue;
+                }
+                const QString shown = ShownServerText(slot.name).trimmed();
+                const QString folded = shown.toCaseFolded();
+                if (!m_friends.contains(folded) || seenHere.contains(folded)) {
+                    continue;
+                }
+                seenHere.insert(folded);
+                const QString key = folded + u'\n' + serverKey;
+                if (!m_lastSeen.contains(key)) {
+                    WatchNotice notice = NoticeFor(WatchNotice::Kind::FriendPlaying, entry);
+                    notice.player = shown;
+                    notices.push_back(std::move(notice));
+                }
+                m_lastSeen.insert(key, m_round);
+            }
+        }
+        int players = 0;
+        int maxPlayers = 0;
+        if (IsMarked(entry) && ParsePlayerCounts(entry.players, &players, &maxPlayers) &&
+            players < maxPlayers) {
+            notices.push_back(NoticeFor(WatchNotice::Kind::SlotFree, entry));
+            Unmark(entry);
+        }
+    }
+    // Whoever has been gone long enough to be noticed again is forgotten.
+    m_lastSeen.removeIf([this](const QHash<QString, qint64>::iterator it) {
+        return m_round - it.value() >= kGoneRounds;
+    });
+    return notices;
+}
+
+}  // namespace monitor

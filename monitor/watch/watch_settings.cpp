@@ -1,0 +1,40 @@
+#include "monitor/watch/watch_settings.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "monitor/settings/server_list.h"
+#include "platform/conversions.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+
+namespace monitor {
+
+namespace {
+
+QString SettingsPath(const QString& monitorFolder) {
+    return platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName));
+}
+
+}  // namespace
+
+int ClampWatchIntervalSeconds(int seconds) {
+    return std::clamp(seconds, kWatchIntervalMinSeconds, kWatchIntervalMaxSeconds);
+}
+
+int LoadWatchIntervalSeconds(const QString& monitorFolder) {
+    const QByteArray value =
+        platform::IniFile(SettingsPath(monitorFolder)).ReadString(kWatchSection, kWatchIntervalKey);
+    const std::optional<int> seconds = platform::StrToInt(QByteArrayView(value.trimmed()));
+    return seconds ? ClampWatchIntervalSeconds(*seconds) : kWatchIntervalDefaultSeconds;
+}
+
+platform::Result SaveWatchIntervalSeconds(const QString& monitorFolder, int seconds,
+                                          const platform::WholeFileWriter& writer) {
+    return platform::WriteIniValues(SettingsPath(monitorFolder),
+                                    {{kWatchSection.toByteArray(), kWatchIntervalKey.toByteArray(),
+                                      QByteArray::number(ClampWatchIntervalSeconds(seconds))}},
+                                    writer);
+}
+
+}  // namespace monitor

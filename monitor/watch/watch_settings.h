@@ -1,0 +1,31 @@
+#pragma once
+// The watch's settings in Vantor.ini, in a section of their own: how often a round runs.
+//
+//   [Vantor.Watch]
+//   IntervalSeconds=60
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/file_ops.h"
+#include "platform/result.h"
+
+namespace monitor {
+
+inline constexpr QByteArrayView kWatchSection = "Vantor.Watch";
+inline constexpr QByteArrayView kWatchIntervalKey = "IntervalSeconds";
+inline constexpr int kWatchIntervalMinSeconds = 30;
+inline constexpr int kWatchIntervalMaxSeconds = 600;
+inline constexpr int kWatchIntervalDefaultSeconds = 60;
+
+// A value outside the range is taken as its nearest end.
+int ClampWatchIntervalSeconds(int seconds);
+
+// The stored interval; the default when the file, the key or a number is missing.
+int LoadWatchIntervalSeconds(const QString& monitorFolder);
+// Writes the interval (clamped) into Vantor.ini as one whole-file change; the file stays as it
+// was on failure, and the message says why. writer: see platform::WriteIniValues.
+platform::Result SaveWatchIntervalSeconds(const QString& monitorFolder, int seconds,
+                                          const platform::WholeFileWriter& writer = {});
+
+}  // namespace monitor
