@@ -158,7 +158,7 @@ private Q_SLOTS:
         servers.SetSort(FoundColumn::Name, Qt::AscendingOrder);
         QCOMPARE(Names(servers),
                  (QStringList{u"Bar"_s, u"Cafard"_s, u"Caf\u00e8 Sud"_s, u"Caf\u00e9 Nord"_s}));
-        servers.SetFilter({u"CAF\u00c9"_s, true, false, false});
+        servers.SetFilter({u"CAF\u00c9"_s, true, false, false, {}});
         QCOMPARE(Names(servers), (QStringList{u"Bar"_s, u"Caf\u00e9 Nord"_s}));
     }
 

@@ -8,9 +8,9 @@
 
 #include "monitor/watch/watch.h"
 #include "monitor/watch/watch_changes.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/manual_timer.h"
-#include "tests/support/scripted_endpoint.h"
+#include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 
 using namespace monitor;
 using namespace Qt::Literals::StringLiterals;

@@ -15,10 +15,10 @@
 #include "monitor/forms/tray_window.h"
 #include "monitor/forms/watch_notices.h"
 #include "tests/support/game_folder.h"
-#include "tests/support/manual_timer.h"
+#include "fakes/manual_timer.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/recording_prompter.h"
-#include "tests/support/scripted_endpoint.h"
+#include "fakes/scripted_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using namespace Qt::Literals::StringLiterals;
