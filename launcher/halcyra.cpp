@@ -1,6 +1,7 @@
 // Halcyra's program entry: builds the real services and shows the main window.
 #include <QApplication>
 
+#include "kestrava/game_files.h"
 #include "launcher/config/launcher_settings.h"
 #include "launcher/forms/main.h"
 #include "platform/clock.h"
@@ -22,6 +23,7 @@ int Run(QApplication& app, platform::FontWarmUp& fonts) {
         return exitCode;
     }
     const QString folder = platform::ProgramFolder(options->systemFolder);
+    kestrava::RemoveSaveLeftovers(folder);
 
     fonts.Wait();
     platform::MessageBoxPrompter prompter;

@@ -1,6 +1,7 @@
 // Vantor's program entry: one instance per user, the real services, the main window.
 #include <QApplication>
 
+#include "kestrava/game_files.h"
 #include "monitor/forms/main.h"
 #include "platform/instance_lock.h"
 #include "platform/program_folder.h"
@@ -26,6 +27,8 @@ int Run(QApplication& app, platform::FontWarmUp& fonts) {
     if (!lock.TryAcquire()) {
         return 0;
     }
+
+    kestrava::RemoveSaveLeftovers(options->systemFolder);
 
     // The window can hide in the notification area; the program ends when the player quits or
     // closes the window, not when the last visible window goes.

@@ -137,6 +137,11 @@ bool Configuration::FirstRunCheck() {
         Warn(checked.Message(),
              u"Your profile is left as it is; make it readable again to keep "
              u"your skin and team."_s);
+    } else if (checked.Code() == kProfileSetAside) {
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle), checked.Message(),
+                           platform::PromptIcon::Information);
+    } else if (checked.Code() == kProfileNotSetAside) {
+        Warn(checked.Message(), {});
     }
     return false;
 }
