@@ -67,10 +67,11 @@ bool Configuration::CreateGameConfiguration() {
                            QString::fromLatin1(kGameIniNotFoundText));
         return false;
     }
-    // A game ini that cannot be read (or is far too large) has no sections to give.
-    QByteArray gameIniText;
-    static_cast<void>(platform::ReadWholeFile(gameIni, gameIniText, platform::kMaxIniBytes));
-    const QByteArray driverSections = DriverSections(gameIniText);
+    // A game ini that cannot be read (or is far too large) has no sections to give. One in
+    // UTF-16LE gives its sections as UTF-8 text, as Halcyra.ini keeps them.
+    platform::DecodedText gameIniText;
+    static_cast<void>(platform::ReadIniText(gameIni, gameIniText));
+    const QByteArray driverSections = DriverSections(gameIniText.text);
 
     // Composed whole and written once: a failed write leaves no file that the next check
     // would take for a finished one.
