@@ -44,7 +44,7 @@ inline constexpr char kModGameIniFileName[] = "Halcyra.ini";
 inline constexpr char kServerUserIniFileName[] = "HalcyraCfg.ini";
 
 // The monitor's own settings: the server list, the nicknames, the user file choice.
-inline constexpr char kMonitorSettingsFileName[] = "Vantor.ini";
+inline constexpr QByteArrayView kMonitorSettingsFileName = "Vantor.ini";
 
 // Removes what interrupted writes of the programs' own files left beside them (the temporary
 // files of platform::RemoveWriteLeftovers): in the System folder the profile and its copy, the

@@ -16,8 +16,7 @@
 
 namespace monitor {
 
-inline constexpr QByteArrayView kSettingsFileName(kestrava::kMonitorSettingsFileName,
-                                                  sizeof kestrava::kMonitorSettingsFileName - 1);
+inline constexpr QByteArrayView kSettingsFileName = kestrava::kMonitorSettingsFileName;
 inline constexpr QByteArrayView kServersSection = "Halcyra.Servers";
 
 // Game ports a stored server may have.
