@@ -4,6 +4,7 @@
 // user file a game start reads.
 
 #include <QByteArrayView>
+#include <QString>
 
 namespace kestrava {
 
@@ -11,6 +12,9 @@ namespace kestrava {
 // the skin and reads and writes the team.
 inline constexpr char kProfileFileName[] = "Halcyra.1st";
 inline constexpr char kProfileSection[] = "Halcyra.KestravaBeta52";
+
+// The copy a profile of another release is kept as before the launcher replaces it.
+inline constexpr char kProfileCopyFileName[] = "Halcyra.1st.bak";
 
 // Firstrun holds exactly kFirstrunMarker (letter case counts) in a profile of this release.
 inline constexpr char kFirstrunKey[] = "Firstrun";
@@ -38,6 +42,15 @@ inline constexpr char kModUserIniFileName[] = "KVUser.ini";
 // user configuration.
 inline constexpr char kModGameIniFileName[] = "Halcyra.ini";
 inline constexpr char kServerUserIniFileName[] = "HalcyraCfg.ini";
+
+// The monitor's own settings: the server list, the nicknames, the user file choice.
+inline constexpr QByteArrayView kMonitorSettingsFileName = "Vantor.ini";
+
+// Removes what interrupted writes of the programs' own files left beside them (the temporary
+// files of platform::RemoveWriteLeftovers): in the System folder the profile and its copy, the
+// mod's ini files, the launcher's and the monitor's settings; in the Help folder the game
+// picture's backup. Each program calls it once at start.
+void RemoveSaveLeftovers(const QString& systemFolder);
 
 // The Windows build's programs.
 inline constexpr char16_t kWindowsClientProgram[] = u"UnrealTournament.exe";

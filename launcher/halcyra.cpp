@@ -1,6 +1,7 @@
 // Halcyra's program entry: builds the real services and shows the main window.
 #include <QApplication>
 
+#include "kestrava/game_files.h"
 #include "launcher/config/launcher_settings.h"
 #include "launcher/forms/main.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@ namespace {
 
 int Run(const platform::ProgramOptions& options) {
     const QString folder = platform::ProgramFolder(options.systemFolder);
+    kestrava::RemoveSaveLeftovers(folder);
     platform::MessageBoxPrompter prompter;
     launcher::TfrmMain window(folder, prompter, launcher::LoadLauncherSettings(folder),
                               platform::MakeQtTimer());

@@ -1,6 +1,7 @@
 // Vantor's program entry: one instance per user, the real services, the main window.
 #include <QApplication>
 
+#include "kestrava/game_files.h"
 #include "monitor/forms/main.h"
 #include "platform/instance_lock.h"
 #include "platform/ui/message_box_prompter.h"
@@ -14,6 +15,8 @@ int Run(const platform::ProgramOptions& options) {
     if (!lock.TryAcquire()) {
         return 0;
     }
+
+    kestrava::RemoveSaveLeftovers(options.systemFolder);
 
     // The window can hide in the notification area; the program ends when the player quits or
     // closes the window, not when the last visible window goes.

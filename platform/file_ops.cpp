@@ -4,6 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -132,6 +140,93 @@ Result CopyWholeFile(const QString& source, const QString& target) {
         return read;
     }
     return WriteWholeFile(target, data);
+}
+
+namespace {
+
+// The name a whole-file write of one of names gives its temporary file.
+bool IsWriteTemporaryName(QStringView entry, const QStringList& names) {
+    constexpr qsizetype kLetters = 6;
+    if (entry.size() < kLetters + 2 || entry[entry.size() - kLetters - 1] != u'.') {
+        return false;
+    }
+    for (const QChar c : entry.last(kLetters)) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            return false;
+        }
+    }
+    const QStringView base = entry.first(entry.size() - kLetters - 1);
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return base.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Whether no process holds the file open for writing: the system grants a read lease only then.
+// nullopt when the file system gives no leases.
+std::optional<bool> NobodyWrites(int fd) {
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        return true;
+    }
+    if (errno == EAGAIN) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// Removes one leftover when it is one; the lease (when granted) is held across the removal, so a
+// writer cannot have opened it in between.
+bool RemoveIfLeftover(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened {};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+        opened.st_nlink == 1) {
+        const std::optional<bool> unwritten = NobodyWrites(fd);
+        constexpr time_t kUnchangedSeconds = 60;
+        const bool mayGo = unwritten.has_value()
+                               ? *unwritten
+                               : opened.st_mtime + kUnchangedSeconds < time(nullptr);
+        struct stat named {};
+        // Still the same file under that name (not replaced since it was opened).
+        if (mayGo && lstat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            removed = unlink(native.constData()) == 0;
+        }
+        if (unwritten.has_value() && *unwritten) {
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+        }
+    }
+    close(fd);
+    return removed;
+}
+
+}  // namespace
+
+QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names) {
+    QStringList removed;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // A lease that breaks signals its holder with SIGIO, whose default ends the program: ignored
+    // while leases are held (a write that breaks one waits for its release, a few calls later).
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGIO, &ignore, &before);
+    for (const QString& entry : entries) {
+        if (IsWriteTemporaryName(entry, names)) {
+            const QString path = QDir(folder).filePath(entry);
+            if (RemoveIfLeftover(path)) {
+                removed.append(path);
+            }
+        }
+    }
+    sigaction(SIGIO, &before, nullptr);
+    return removed;
 }
 
 Result DeleteFile(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -44,6 +45,16 @@ using WholeFileWriter = std::function<Result(const QString& path, QByteArrayView
 // Whole-file copy; fails when the source cannot be read or the target cannot be made, saying
 // which. The target is either the complete copy or unchanged.
 Result CopyWholeFile(const QString& source, const QString& target);
+
+// Removes in folder what interrupted whole-file writes of the named files left behind. A write
+// replaces a file through a temporary one that gets a name only when it is complete (the name of
+// the file, a dot and six ASCII letters, "Vantor.ini.kQzPwe") and loses it by the rename at once;
+// a program ended in between leaves that name. Removed are entries named exactly so after one of
+// names (ASCII case ignored) that are regular files (no link, no folder), owned by this user,
+// with no other name, and that no process holds open for writing (a write in progress, ours or
+// another program's, is never touched; where the file system cannot tell, only files unchanged
+// for a minute go). Anything else is left alone. Returns the paths removed.
+QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names);
 
 // Removes a file; a missing file counts as removed.
 Result DeleteFile(const QString& path);

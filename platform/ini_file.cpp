@@ -13,8 +13,10 @@ namespace platform {
 
 namespace {
 
+// NUL is no text: it counts as a blank around names and values, so stray NUL bytes never hide
+// the line they stand in.
 constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\0';
 }
 
 QByteArrayView TrimBlanks(QByteArrayView text) {
@@ -30,7 +32,8 @@ QByteArrayView TrimBlanks(QByteArrayView text) {
 }
 
 // One line of the file as byte offsets: [start, contentEnd) is the text without its line end,
-// [contentEnd, end) the line end (LF, CR LF, or nothing on an unterminated last line).
+// [contentEnd, end) the line end (CR LF, LF, CR alone as the game's own reader takes it, or
+// nothing on an unterminated last line).
 struct Line {
     qsizetype start = 0;
     qsizetype contentEnd = 0;
@@ -41,14 +44,17 @@ std::vector<Line> SplitLines(QByteArrayView data) {
     std::vector<Line> lines;
     qsizetype start = 0;
     while (start < data.size()) {
-        const qsizetype lf = data.indexOf('\n', start);
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\r' && data[end] != '\n') {
+            ++end;
+        }
         Line line;
         line.start = start;
-        line.end = lf < 0 ? data.size() : lf + 1;
-        line.contentEnd = lf < 0 ? data.size() : lf;
-        if (line.contentEnd > line.start && data[line.contentEnd - 1] == '\r') {
-            --line.contentEnd;
+        line.contentEnd = end;
+        if (end < data.size()) {
+            end += (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ? 2 : 1;
         }
+        line.end = end;
         lines.push_back(line);
         start = line.end;
     }
@@ -133,7 +139,8 @@ Location Find(QByteArrayView data, const std::vector<Line>& lines, QByteArrayVie
 }
 
 // What completes the line that ends at offset end, so that text added there starts a line of
-// its own: nothing after LF, LF after a lone CR, CR LF otherwise.
+// its own: nothing after LF, LF after a lone CR (a CR LF then, which every reader takes as one
+// line end), CR LF otherwise.
 QByteArrayView LineEndBefore(QByteArrayView data, qsizetype end) {
     if (end == 0 || data[end - 1] == '\n') {
         return {};
@@ -147,21 +154,48 @@ bool HasLineBreak(QByteArrayView text) {
 
 }  // namespace
 
-QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
-                               const QByteArray& defaultValue) const {
-    QByteArray data;
-    if (!ReadWholeFile(m_path, data, kMaxIniBytes)) {
-        return defaultValue;
-    }
-    return ReadIniValue(data, section, key, defaultValue);
+Result ReadIniText(const QString& path, DecodedText& ini) {
+    QByteArray raw;
+    const Result read = ReadWholeFile(path, raw, kMaxIniBytes);
+    ini = DecodeText(raw);
+    return read;
 }
 
-IniSnapshot::IniSnapshot(const QString& path)
-    : m_isRead(static_cast<bool>(ReadWholeFile(path, m_data, kMaxIniBytes))) {}
+Result WriteIniText(const QString& path, const DecodedText& ini, const WholeFileWriter& writer) {
+    const QByteArray raw = EncodeText(ini);
+    if (ini.encoding == TextEncoding::Utf16LeMarked && DecodeText(raw).text != ini.text) {
+        return Result::Failure(
+            u"Cannot write %1: the text holds bytes that are no UTF-8, which this UTF-16 file "
+            u"cannot store."_s.arg(path));
+    }
+    if (raw.size() > kMaxIniBytes) {
+        return Result::Failure(u"Cannot write %1: the file would be too large."_s.arg(path));
+    }
+    const Result written = writer ? writer(path, raw) : WriteWholeFile(path, raw);
+    if (!written && written.Message().isEmpty()) {
+        return Result::Failure(u"Cannot write %1."_s.arg(path), written.Code());
+    }
+    return written;
+}
+
+QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
+                               const QByteArray& defaultValue) const {
+    DecodedText ini;
+    if (!ReadIniText(m_path, ini)) {
+        return defaultValue;
+    }
+    return ReadIniValue(ini.text, section, key, defaultValue);
+}
+
+IniSnapshot::IniSnapshot(const QString& path) {
+    const Result read = ReadIniText(path, m_ini);
+    m_isRead = read.IsOk();
+    m_failure = read.Message();
+}
 
 QByteArray IniSnapshot::ReadString(QByteArrayView section, QByteArrayView key,
                                    const QByteArray& defaultValue) const {
-    return ReadIniValue(m_data, section, key, defaultValue);
+    return ReadIniValue(m_ini.text, section, key, defaultValue);
 }
 
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
@@ -171,7 +205,10 @@ QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayV
     if (found.keyLine < 0) {
         return defaultValue;
     }
-    return data.sliced(found.valueStart, found.valueEnd - found.valueStart).toByteArray();
+    QByteArray value =
+        data.sliced(found.valueStart, found.valueEnd - found.valueStart).toByteArray();
+    value.removeIf([](char c) { return c == '\0'; });
+    return value;
 }
 
 std::vector<IniValue> ReadIniSection(QByteArrayView data, QByteArrayView section) {
@@ -200,7 +237,8 @@ Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView ke
                      QByteArrayView value) {
     // A line break, or a name that cannot be read back as itself, would change the file's
     // structure: refuse rather than write something else than was asked.
-    if (HasLineBreak(value) || HasLineBreak(key) || HasLineBreak(section) || key.contains('=') ||
+    if (HasLineBreak(value) || HasLineBreak(key) || HasLineBreak(section) || value.contains('\0') ||
+        key.contains('\0') || section.contains('\0') || key.contains('=') ||
         TrimBlanks(key).isEmpty() || section.contains(']') || TrimBlanks(key).startsWith('[') ||
         TrimBlanks(key).startsWith(';')) {
         return Result::Failure(u"the key or value cannot be stored in an ini file"_s);
@@ -239,27 +277,23 @@ Result ApplyIniWrite(QByteArray& data, QByteArrayView section, QByteArrayView ke
 Result WriteIniValues(const QString& path, const std::vector<IniValue>& writes,
                       const WholeFileWriter& writer) {
     const bool existed = QFileInfo::exists(path);
-    QByteArray data;
+    DecodedText ini;
     if (existed) {
-        if (const Result read = ReadWholeFile(path, data, kMaxIniBytes); !read) {
+        if (const Result read = ReadIniText(path, ini); !read) {
             return Result::Failure(read.Message() + u" Nothing was written."_s);
         }
     }
-    const QByteArray before = data;
+    const QByteArray before = ini.text;
     for (const IniValue& write : writes) {
-        const Result applied = ApplyIniWrite(data, write.section, write.key, write.value);
+        const Result applied = ApplyIniWrite(ini.text, write.section, write.key, write.value);
         if (!applied) {
             return Result::Failure(u"Cannot write %1: %2."_s.arg(path, applied.Message()));
         }
     }
-    if (existed && data == before) {
+    if (existed && ini.text == before) {
         return {};  // the values are already there: nothing to write
     }
-    const Result written = writer ? writer(path, data) : WriteWholeFile(path, data);
-    if (!written && written.Message().isEmpty()) {
-        return Result::Failure(u"Cannot write %1."_s.arg(path), written.Code());
-    }
-    return written;
+    return WriteIniText(path, ini, writer);
 }
 
 Result IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {

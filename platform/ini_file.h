@@ -4,17 +4,22 @@
 // Contract:
 //  - Section and key names match ignoring ASCII case; blanks around a key name are ignored;
 //    the first matching section and the first matching key in it win.
+//  - The file is read as the game's own ini reader reads it: a line ends at CR LF, LF or CR
+//    alone; a UTF-8 or UTF-16LE byte-order mark names the encoding (platform/text_encoding.h:
+//    the text is parsed in its byte form, UTF-16LE as UTF-8); NUL bytes are no text: they count
+//    as blanks around names and are left out of the values read, so they never hide a line.
 //  - A read returns the default when the file, the section or the key is missing, or when the
 //    file is larger than kMaxIniBytes. The value is the bytes after the first '=' up to the line
-//    end (CR and LF excluded), kept exactly as written.
+//    end, kept exactly as written (in the byte form).
 //  - A write replaces the value in place; else inserts "key=value" after the last key line of
 //    the section; else appends the section at the end of the file; creates the file when missing.
-//    Every other byte of the file stays as it was. New lines end in CR LF.
+//    The file keeps its encoding and mark, and every other byte of it stays as it was. New lines
+//    end in CR LF.
 //  - A write replaces the file atomically (temporary file + rename) and has reached the disk
 //    when it succeeds; on failure the old file is untouched and the message says why.
 //  - A write that could not be read back as written is refused (a failure, nothing changed): a
-//    value, key or section holding CR or LF, a key holding '=', an empty key or one starting
-//    with '[' or ';', a section holding ']'.
+//    value, key or section holding CR, LF or NUL, a key holding '=', an empty key or one
+//    starting with '[' or ';', a section holding ']'.
 //  - The file is read anew on every call; nothing is cached between calls.
 
 #include <QByteArray>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -53,16 +59,28 @@ public:
     explicit IniSnapshot(const QString& path);
 
     bool IsRead() const { return m_isRead; }
-    const QByteArray& Text() const { return m_data; }
+    // Why the file could not be read (naming it), empty when it was.
+    const QString& Failure() const { return m_failure; }
     QByteArray ReadString(QByteArrayView section, QByteArrayView key,
                           const QByteArray& defaultValue = {}) const;
 
 private:
-    QByteArray m_data;
+    DecodedText m_ini;
     bool m_isRead = false;
+    QString m_failure;
 };
 
-// The read rules of IniFile::ReadString applied to ini text in memory.
+// The text of an ini file as the reads parse it (see the contract above), with its encoding.
+// Fails like ReadWholeFile (limit kMaxIniBytes), the text then empty.
+Result ReadIniText(const QString& path, DecodedText& ini);
+// Replaces the file with the ini text in its encoding (WriteWholeFile, or writer when given);
+// fails, file untouched, when it would be larger than kMaxIniBytes or when the text cannot be
+// stored in the encoding (bytes that are no UTF-8 in a UTF-16LE file): what is written always
+// reads back as the text.
+Result WriteIniText(const QString& path, const DecodedText& ini,
+                    const WholeFileWriter& writer = {});
+
+// The read rules of IniFile::ReadString applied to ini text in memory (in the byte form).
 QByteArray ReadIniValue(QByteArrayView data, QByteArrayView section, QByteArrayView key,
                         const QByteArray& defaultValue = {});
 

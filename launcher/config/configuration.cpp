@@ -67,10 +67,11 @@ bool Configuration::CreateGameConfiguration() {
                            QString::fromLatin1(kGameIniNotFoundText));
         return false;
     }
-    // A game ini that cannot be read (or is far too large) has no sections to give.
-    QByteArray gameIniText;
-    static_cast<void>(platform::ReadWholeFile(gameIni, gameIniText, platform::kMaxIniBytes));
-    const QByteArray driverSections = DriverSections(gameIniText);
+    // A game ini that cannot be read (or is far too large) has no sections to give. One in
+    // UTF-16LE gives its sections as UTF-8 text, as Halcyra.ini keeps them.
+    platform::DecodedText gameIniText;
+    static_cast<void>(platform::ReadIniText(gameIni, gameIniText));
+    const QByteArray driverSections = DriverSections(gameIniText.text);
 
     // Composed whole and written once: a failed write leaves no file that the next check
     // would take for a finished one.
@@ -137,6 +138,11 @@ bool Configuration::FirstRunCheck() {
         Warn(checked.Message(),
              u"Your profile is left as it is; make it readable again to keep "
              u"your skin and team."_s);
+    } else if (checked.Code() == kProfileSetAside) {
+        m_prompter.Message(QString::fromLatin1(kApplicationTitle), checked.Message(),
+                           platform::PromptIcon::Information);
+    } else if (checked.Code() == kProfileNotSetAside) {
+        Warn(checked.Message(), {});
     }
     return false;
 }

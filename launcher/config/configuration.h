@@ -46,9 +46,10 @@ public:
     // when a missing file could not be made; the caller then shows kConfigWarningText.
     bool CheckConfiguration(const std::function<void()>& showInitialising);
 
-    // The profile exists and Firstrun == "Beta52" exactly; else false, and a profile that was
-    // read without the marker is deleted. One that cannot be read is left alone and the player
-    // is told why.
+    // The profile exists and Firstrun == "Beta52" exactly; else false. A profile that was read
+    // without the marker is kept as "Halcyra.1st.bak" and removed, and the player is told in one
+    // box which file, why and where the copy is (or why it stays). One that cannot be read is
+    // left alone and the player is told why.
     bool FirstRunCheck();
 
     // Writes "Halcyra.1st" from its template when missing; true when it wrote it. A failed

@@ -36,8 +36,10 @@ constexpr std::array<QByteArrayView, 17> kWeaponPriority = {
     "Chattermill", "Clampjaw",  "Hookviper", "None",      "None",      "None",
     "None",        "None",      "None",      "None",      "None"};
 
+// Every byte but a control character: a letter outside ASCII (one byte of Windows-1252, or
+// the bytes of one UTF-8 letter) is text of its line, never the end of it.
 constexpr bool IsPrintable(unsigned char byte) {
-    return byte >= 32 && byte <= 127;
+    return byte >= 32;
 }
 
 }  // namespace
@@ -103,14 +105,16 @@ platform::Result PatchGameIni(const QString& path) {
     if (!platform::FileExists(path)) {
         return {};
     }
-    QByteArray ini;
-    if (const platform::Result read = platform::ReadWholeFile(path, ini, platform::kMaxIniBytes);
-        !read) {
+    // In the game's own encoding (one byte per character, UTF-8, or UTF-16LE with its mark),
+    // which the rewrite keeps.
+    platform::DecodedText ini;
+    if (const platform::Result read = platform::ReadIniText(path, ini); !read) {
         return read;
     }
-    if (const std::optional<QByteArray> patched = PatchedGamePaths(ini)) {
+    if (std::optional<QByteArray> patched = PatchedGamePaths(ini.text)) {
+        ini.text = std::move(*patched);
         // A failed write leaves the old file as it was; the next launch tries again.
-        return platform::WriteWholeFile(path, *patched);
+        return platform::WriteIniText(path, ini);
     }
     return {};
 }
@@ -145,9 +149,8 @@ platform::Result PrepareUserConfiguration(const QString& launcherFolder, const Q
     }
     // A User.ini that cannot be read gives no KVUser.ini at all, rather than one holding only
     // the weapon list.
-    QByteArray user;
-    if (const platform::Result read = platform::ReadWholeFile(source, user, platform::kMaxIniBytes);
-        !read) {
+    platform::DecodedText user;
+    if (const platform::Result read = platform::ReadIniText(source, user); !read) {
         return read;
     }
     std::vector<IniWrite> weaponList;
@@ -156,13 +159,15 @@ platform::Result PrepareUserConfiguration(const QString& launcherFolder, const Q
                               "WeaponPriority[" + QByteArray::number(qulonglong(i)) + ']',
                               kWeaponPriority[i].toByteArray()});
     }
-    const std::optional<QByteArray> made = WithIniWrites(user, weaponList);
+    std::optional<QByteArray> made = WithIniWrites(user.text, weaponList);
     if (!made) {
         // Only a User.ini grown to the size limit refuses the weapon list.
         return platform::Result::Failure(
             u"Cannot write %1: the weapon list does not fit in it."_s.arg(target));
     }
-    const platform::Result written = platform::WriteWholeFile(target, *made);
+    // The game reads the copy as it reads User.ini: in the same encoding.
+    user.text = std::move(*made);
+    const platform::Result written = platform::WriteIniText(target, user);
     if (!written) {
         return written;
     }

@@ -35,7 +35,8 @@ QByteArray DriverSections(QByteArrayView ini);
 
 // The whole-file operations on the launcher folder: succeed when the paths are in (or there is
 // no game ini); a game ini that cannot be read or written fails with the reason and stays as
-// it was.
+// it was. The game ini is read and rewritten in its own encoding (platform/ini_file.h): one
+// byte per character, UTF-8, or UTF-16LE with its mark, every byte outside the block kept.
 platform::Result PatchGamePaths(const QString& launcherFolder);
 // The same on the game ini at path (the native build's may be in its preference folder).
 platform::Result PatchGameIni(const QString& path);
@@ -50,7 +51,8 @@ struct IniWrite {
 std::optional<QByteArray> WithIniWrites(const QByteArray& content,
                                         const std::vector<IniWrite>& writes);
 
-// Makes "KVUser.ini" from "User.ini" with the weapon list when it is missing; sets option to the
+// Makes "KVUser.ini" from "User.ini" with the weapon list when it is missing, in User.ini's
+// encoding and byte for byte as User.ini outside the list; sets option to the
 // user-ini option: " UserIni=KVUser.ini" when "KVUser.ini" exists afterwards, else "". Without a
 // User.ini nothing is made and nothing failed; a User.ini that cannot be read or a KVUser.ini
 // that cannot be written fails with the reason. gameUserIni names the game's User.ini when it

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "launcher/config/ini_sync.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -28,7 +27,7 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
     // this run and is left as it is.
     const platform::IniSnapshot ini(path);
     const bool isReadable = ini.IsRead() || !platform::FileExists(path);
-    std::vector<IniWrite> missing;
+    std::vector<platform::IniValue> missing;
     // An empty value is as good as none: an empty password would open the web admin to all.
     auto read = [&](const char* key, const QString& fallback) {
         const QByteArray stored = ini.ReadString(kLauncherSettingsSection, key);
@@ -53,9 +52,10 @@ LauncherSettings LoadLauncherSettings(const QString& launcherFolder, QRandomGene
     // One write with the owner-only mode: the file appears complete and restricted at once, so
     // a kill can leave neither an empty file nor the password readable by others. A folder
     // that cannot be written still gives the values for this run.
-    if (const std::optional<QByteArray> updated = WithIniWrites(ini.Text(), missing)) {
-        static_cast<void>(platform::WriteWholeFile(path, *updated, platform::kOwnerOnlyMode));
-    }
+    static_cast<void>(
+        platform::WriteIniValues(path, missing, [](const QString& target, QByteArrayView data) {
+            return platform::WriteWholeFile(target, data, platform::kOwnerOnlyMode);
+        }));
     return settings;
 }
 

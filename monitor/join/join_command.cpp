@@ -54,11 +54,15 @@ bool IsJoinTarget(QByteArrayView address, QByteArrayView port) {
            });
 }
 
-QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView address, QByteArrayView port) {
-    return u"%1 in Vantor.ini holds \"%2:%3\", which is not an address with a port "
+QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView storedLine) {
+    // Whole as stored, up to a length no line of ours comes near.
+    constexpr qsizetype kShownBytes = 200;
+    const QString shown =
+        QString::fromLatin1(storedLine.first(std::min(storedLine.size(), kShownBytes))) +
+        (storedLine.size() > kShownBytes ? u"..."_s : QString());
+    return u"%1 in Vantor.ini holds \"%2\", which is not an address with a port "
            u"(like 10.0.0.1:7777).\nThe game was not started. Correct the line with Add "
-           u"Server or remove it."_s.arg(QString::fromLatin1(key), QString::fromLatin1(address),
-                                         QString::fromLatin1(port));
+           u"Server or remove it."_s.arg(QString::fromLatin1(key), shown);
 }
 
 bool IsModGameType(const QByteArray& gameType) {

@@ -27,8 +27,9 @@ bool IsModGameType(const QByteArray& gameType);
 // "1.2.3.4 ini=Evil.ini") would become words of its own on the game's command line.
 bool IsJoinTarget(QByteArrayView address, QByteArrayView port);
 
-// The message for a stored server line that is no join target; key is its "ServerNN".
-QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView address, QByteArrayView port);
+// The message for a stored server line that is no join target, showing the line whole (a line
+// far longer than any the monitor writes is cut, and says so); key is its "ServerNN".
+QString NotAJoinTargetMessage(QByteArrayView key, QByteArrayView storedLine);
 
 // target is "address:port" (checked with IsJoinTarget). Nickname, password and skin options
 // each stay within the one URL word (kestrava::OneWord). With namesUserFile the user file is named

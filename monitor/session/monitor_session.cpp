@@ -384,8 +384,11 @@ void MonitorSession::Join(int index, bool spectate) {
     const ServerEntry& entry = m_table.entries[size_t(index)];
     if (!IsJoinTarget(entry.address, entry.port)) {
         // The row stays in the list as it is; only the start is refused.
-        m_prompter->Message(kMessageCaption,
-                            NotAJoinTargetMessage(ServerKey(index + 1), entry.address, entry.port),
+        QByteArray line = StoredServerLine(m_folder, index);
+        if (line.isEmpty()) {
+            line = entry.address + ':' + entry.port;  // the file went meanwhile
+        }
+        m_prompter->Message(kMessageCaption, NotAJoinTargetMessage(ServerKey(index + 1), line),
                             platform::PromptIcon::Error);
         return;
     }

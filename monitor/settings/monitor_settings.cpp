@@ -82,13 +82,14 @@ void MonitorSettings::TellWriteFailure(const QString& path, const QString& reaso
 
 bool MonitorSettings::LoadServerList(ServerTable& table) const {
     const QString path = SettingsPath();
-    QByteArray content;
-    if (platform::FileExists(path) &&
-        !platform::ReadWholeFile(path, content, platform::kMaxIniBytes)) {
-        m_prompter.Message(kMessageCaption,
-                           u"Could not read %1.\nThe server list is shown empty; the file is left "
-                           u"as it is."_s.arg(path),
-                           platform::PromptIcon::Warning);
+    if (platform::FileExists(path)) {
+        if (const platform::IniSnapshot settings(path); !settings.IsRead()) {
+            m_prompter.Message(
+                kMessageCaption,
+                settings.Failure() +
+                    u"\nThe server list is shown empty; the file is left as it is."_s,
+                platform::PromptIcon::Warning);
+        }
     }
     return monitor::LoadServerList(m_folder, table);
 }
@@ -127,6 +128,15 @@ bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {
         return true;
     }
     const platform::IniSnapshot profile(path);
+    if (!profile.IsRead()) {
+        // As for a missing profile: no skin, and (LoadTeam) no team.
+        m_prompter.Message(
+            kMessageCaption,
+            u"Your profile cannot be read, so the skin and team are left empty.\n"_s +
+                profile.Failure(),
+            platform::PromptIcon::Warning);
+        return true;
+    }
     const QByteArray numSkin = profile.ReadString(kestrava::kProfileSection, kestrava::kNumSkinKey);
     identity.skinType = profile.ReadString(kestrava::kProfileSection, kestrava::kSkinTypeKey);
     if (numSkin.isEmpty()) {
@@ -167,8 +177,11 @@ bool MonitorSettings::LoadTeam(int* teamRow) const {
     if (!platform::FileExists(path)) {
         return true;
     }
-    const QByteArray team =
-        platform::IniFile(path).ReadString(kestrava::kProfileSection, kestrava::kTeamKey);
+    const platform::IniSnapshot profile(path);
+    if (!profile.IsRead()) {
+        return true;  // told by LoadSkinOptions: the team stays unset, as without a profile
+    }
+    const QByteArray team = profile.ReadString(kestrava::kProfileSection, kestrava::kTeamKey);
     const std::optional<int> number = platform::StrToInt(QByteArrayView(team));
     if (!number) {
         m_prompter.Message(

@@ -49,10 +49,12 @@ public:
     bool SaveServerList(const ServerTable& table, int rowCount) const;
 
     void LoadNickname(PlayerIdentity& identity) const;
-    // False when NumSkin is set but not a whole number (the player was told).
+    // False when NumSkin is set but not a whole number (the player was told). A profile that
+    // exists but cannot be read is told, with the reason, and counts as missing (true, no skin).
     bool LoadSkinOptions(PlayerIdentity& identity) const;
     // False when Team is not a whole number (the player was told). A whole number that names no
-    // team leaves the team unset; *teamRow is the list row to give SetTeam, or -1 for none.
+    // team leaves the team unset; *teamRow is the list row to give SetTeam, or -1 for none. A
+    // profile that cannot be read leaves it unset too (LoadSkinOptions tells why).
     bool LoadTeam(int* teamRow) const;
     // Writes the team number as the profile's Team, when the profile exists.
     bool StoreTeam(const PlayerIdentity& identity) const;

@@ -89,6 +89,12 @@ bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
     return true;
 }
 
+QByteArray StoredServerLine(const QString& monitorFolder, int position) {
+    return platform::IniFile(
+               platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName)))
+        .ReadString(kServersSection, ServerKey(position + 1));
+}
+
 ServerLine ParseServerLine(QByteArrayView value) {
     ServerLine line;
     const qsizetype limit = std::min<qsizetype>(value.size(), kServerLineScanLimit);

@@ -10,12 +10,13 @@
 #include <QStringView>
 #include <optional>
 
+#include "kestrava/game_files.h"
 #include "monitor/query/records.h"
 #include "platform/ini_file.h"
 
 namespace monitor {
 
-inline constexpr QByteArrayView kSettingsFileName = "Vantor.ini";
+inline constexpr QByteArrayView kSettingsFileName = kestrava::kMonitorSettingsFileName;
 inline constexpr QByteArrayView kServersSection = "Halcyra.Servers";
 
 // Game ports a stored server may have.
@@ -55,6 +56,10 @@ QByteArray MakeServerLine(const ServerEntry& entry);
 // Fills the table from Vantor.ini (the player slots stay as they are). False when the file is
 // missing (the table is untouched).
 bool LoadServerList(const QString& monitorFolder, ServerTable& table);
+
+// The line stored for the server at position (counting rows from 0) in Vantor.ini, whole;
+// empty when the file or the line is missing or the file cannot be read.
+QByteArray StoredServerLine(const QString& monitorFolder, int position);
 
 // Whether a stored server may be queried at all. The address is tested first (exactly three
 // '.' among its first 16 characters, counting stops at a space); only then is the port read,

@@ -51,23 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ini.ReadString(section, key, QByteArrayLiteral("default"));
     if (ini.WriteString(section, key, value)) {
         Require(ini.ReadString(section, key, QByteArrayLiteral("\x01missing")) == value);
-        // The file changed in one place only, and what went was part of one line (an old
-        // value), never a line end: every other byte stays.
-        QByteArray after;
-        Require(platform::ReadWholeFile(path, after).IsOk());
-        const qsizetype shorter = std::min(after.size(), contents.size());
+        // The file's text changed in one place only, and what went was part of one line (an
+        // old value), never a line end: every other character stays.
+        platform::DecodedText written;
+        Require(platform::ReadIniText(path, written).IsOk());
+        const QByteArray after = written.text;
+        const QByteArray before = platform::DecodeText(contents).text;
+        Require(written.encoding == platform::DecodeText(contents).encoding);
+        const qsizetype shorter = std::min(after.size(), before.size());
         qsizetype prefix = 0;
-        while (prefix < shorter && after[prefix] == contents[prefix]) {
+        while (prefix < shorter && after[prefix] == before[prefix]) {
             ++prefix;
         }
         qsizetype suffix = 0;
         while (suffix < shorter - prefix &&
-               after[after.size() - 1 - suffix] == contents[contents.size() - 1 - suffix]) {
+               after[after.size() - 1 - suffix] == before[before.size() - 1 - suffix]) {
             ++suffix;
         }
         const QByteArrayView removed =
-            QByteArrayView(contents).sliced(prefix, contents.size() - prefix - suffix);
-        Require(!removed.contains('\n'));
+            QByteArrayView(before).sliced(prefix, before.size() - prefix - suffix);
+        Require(!removed.contains('\n') && !removed.contains('\r'));
     } else {
         QByteArray after;
         Require(platform::ReadWholeFile(path, after).IsOk() && after == contents);

@@ -8,11 +8,14 @@
 
 #include "launcher/config/configuration.h"
 #include "launcher/config/templates.h"
+#include "launcher/front/skin_choice.h"
 #include "platform/ini_file.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/profile_variants.h"
 #include "tests/support/recording_prompter.h"
 
 using namespace launcher;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -133,11 +136,14 @@ private Q_SLOTS:
         QTest::newRow("binary") << QByteArray("\x00\xff\x01[\x00=", 6) << false;
     }
 
-    // Valid profiles stay as they are; any other is deleted, and a second check finds none.
+    // Valid profiles stay as they are. Any other read one goes, but first a copy of it is kept
+    // byte for byte and the player is told, once, which file went, why and where the copy is;
+    // the next check finds no profile and is silent.
     void firstRunCheck() {
         QFETCH(QByteArray, profile);
         QFETCH(bool, valid);
         testsupport::GameFolder folder;
+        QVERIFY(folder.Write("Halcyra.1st.bak", "an older copy"));
         if (!profile.isNull()) {
             QVERIFY(folder.Write("Halcyra.1st", profile));
         }
@@ -145,11 +151,69 @@ private Q_SLOTS:
         Configuration configuration(folder.System(), prompter, kSettings);
         QCOMPARE(configuration.FirstRunCheck(), valid);
         QCOMPARE(folder.Exists("Halcyra.1st"), valid);
-        if (valid) {
-            QCOMPARE(folder.Read("Halcyra.1st"), profile);
+        if (valid || profile.isNull()) {
+            if (valid) {
+                QCOMPARE(folder.Read("Halcyra.1st"), profile);
+            }
+            QCOMPARE(folder.Read("Halcyra.1st.bak"), QByteArray("an older copy"));
+            QCOMPARE(prompter.events, QStringList());
+        } else {
+            QCOMPARE(folder.Read("Halcyra.1st.bak"), profile);
+            QCOMPARE(prompter.events, QStringList{"message"});
+            const QString text = prompter.shown[0].text;
+            QCOMPARE(prompter.shown[0].caption, u"Halcyra"_s);
+            QVERIFY2(text.startsWith(u"Your profile "_s + folder.Path("Halcyra.1st") +
+                                     u" is not one of this release: "_s),
+                     qPrintable(text));
+            QVERIFY2(text.contains(u"Firstrun"_s), qPrintable(text));
+            QVERIFY2(text.endsWith(u"The old one is kept as "_s + folder.Path("Halcyra.1st.bak") +
+                                   u"."_s),
+                     qPrintable(text));
         }
         QCOMPARE(configuration.FirstRunCheck(), valid);
+        QCOMPARE(prompter.shown.size(), valid || profile.isNull() ? 0 : 1);
+    }
+
+    // The profile is read as the game reads its ini files: whatever the line ends, byte-order
+    // mark or stray NUL bytes, a profile holding the marker is kept, and its skin is read.
+    void profileInAnyFormIsKept_data() {
+        QTest::addColumn<QByteArray>("profile");
+        for (const auto& [name, profile] : testsupport::MarkedProfileVariants()) {
+            QTest::newRow(name) << profile;
+        }
+    }
+
+    void profileInAnyFormIsKept() {
+        QFETCH(QByteArray, profile);
+        testsupport::GameFolder folder;
+        QVERIFY(folder.Write("Halcyra.1st", profile));
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        QVERIFY(configuration.FirstRunCheck());
+        QCOMPARE(folder.Read("Halcyra.1st"), profile);
+        QVERIFY(!folder.Exists("Halcyra.1st.bak"));
         QCOMPARE(prompter.events, QStringList());
+        SkinChoice skin(folder.System());
+        QVERIFY(skin.LoadSkin());
+        QCOMPARE(skin.Number(), 3);
+    }
+
+    // Without a whole copy on disk the profile is not given up: it stays, and the player is told
+    // why.
+    void profileThatCannotBeCopiedStays() {
+        testsupport::GameFolder folder;
+        const QByteArray profile = "[Halcyra.KestravaBeta51]\r\nFirstrun=Beta51\r\n";
+        QVERIFY(folder.Write("Halcyra.1st", profile));
+        QVERIFY(QDir().mkpath(folder.Path("Halcyra.1st.bak")));  // a folder in the copy's place
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+        QVERIFY(!configuration.FirstRunCheck());
+        QCOMPARE(folder.Read("Halcyra.1st"), profile);
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown[0].text.contains(u"could not be kept as "_s +
+                                                 folder.Path("Halcyra.1st.bak")),
+                 qPrintable(prompter.shown[0].text));
+        QCOMPARE(prompter.shown[0].icon, platform::PromptIcon::Warning);
     }
 
     // A profile that cannot be read may still hold the player's choices: it is told with its

@@ -44,7 +44,44 @@ QByteArray Replaced(QByteArray text, const QByteArray& before, const QByteArray&
     return text.replace(before, after);
 }
 
+QByteArray WeaponList() {
+    QByteArray list;
+    const char* weapons[] = {"Firstling", "Greyfinch",   "Mawcaster", "ZR_Pulsar", "Slingcoil",
+                             "Burstline", "Chattermill", "Clampjaw",  "Hookviper"};
+    for (int i = 0; i < 17; ++i) {
+        list += "WeaponPriority[" + QByteArray::number(i) + "]=" + (i < 9 ? weapons[i] : "None") +
+                "\r\n";
+    }
+    return list;
+}
+
+// The encodings the game writes its ini files in.
+enum class GameEncoding { OneByte, Utf8, Utf8Marked, Utf16LeMarked };
+
+// A file's bytes for UTF-8 text in the given encoding.
+QByteArray Encoded(const QByteArray& utf8, GameEncoding encoding) {
+    const QString text = QString::fromUtf8(utf8);
+    switch (encoding) {
+        case GameEncoding::OneByte:
+            return text.toLatin1();
+        case GameEncoding::Utf8:
+            return utf8;
+        case GameEncoding::Utf8Marked:
+            return "\xEF\xBB\xBF" + utf8;
+        case GameEncoding::Utf16LeMarked:
+            break;
+    }
+    QByteArray bytes = "\xFF\xFE";
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(GameEncoding)
 
 class TestIniSync : public QObject {
     Q_OBJECT
@@ -65,6 +102,10 @@ private Q_SLOTS:
         QTest::newRow("LF-only lines, short key line")
             << QByteArray("[Core.System]\nA=1\n[engine.gameengine]\nB=2\n")
             << "[Core.System]\n" + kBlock + "A=1\n[engine.gameengine]\nB=2\n";
+        // A letter outside ASCII is text of its line: the block never splits the line.
+        QTest::newRow("letters outside ASCII before the anchor")
+            << QByteArray("[Core.System]\r\nX=a\xC3\xA9\xE9\xC3\xA9\r\n[Engine.GameEngine]\r\n")
+            << "[Core.System]\r\nX=a\xC3\xA9\xE9\xC3\xA9\r" + kBlock + "\n[Engine.GameEngine]\r\n";
         QTest::newRow("anchor opens the file") << QByteArray("[Engine.GameEngine]\r\nB=2\r\n")
                                                << kBlock + "[Engine.GameEngine]\r\nB=2\r\n";
         QTest::newRow("marker in lower case")
@@ -219,6 +260,52 @@ private Q_SLOTS:
         QCOMPARE(prompter.shown[0].caption, "Halcyra");
         QCOMPARE(prompter.shown[0].text, message);
         QVERIFY(!QFileInfo(folder.Path("Halcyra.ini")).isFile());
+    }
+
+    void gameFilesInTheirEncodings_data() {
+        QTest::addColumn<GameEncoding>("encoding");
+        QTest::newRow("one byte per character") << GameEncoding::OneByte;
+        QTest::newRow("UTF-8 without a mark") << GameEncoding::Utf8;
+        QTest::newRow("UTF-8 with a mark") << GameEncoding::Utf8Marked;
+        QTest::newRow("UTF-16LE with a mark") << GameEncoding::Utf16LeMarked;
+    }
+
+    // The game's own ini files in each encoding the game writes: their values are read right,
+    // and a file made or rewritten from them keeps that encoding and every byte outside the
+    // lines that changed. Halcyra.ini, the mod's own, keeps its one form (UTF-8 text as read).
+    void gameFilesInTheirEncodings() {
+        QFETCH(GameEncoding, encoding);
+        const QByteArray audio =
+            "[Audio.GenericAudioSubsystem]\r\nMusicVolume=100\r\n"
+            "OutputDevice=Haut-parleurs (Réaltek)\r\n\r\n";
+        const QByteArray gameIni = "[URL]\r\nName=Björn\r\n\r\n" + kEngine + audio +
+                                   "[Engine.GameEngine]\r\nServerName=Café Serveur\r\n\r\n" + kLast;
+        const QByteArray userIni =
+            "[URL]\r\nName=Björn\r\n\r\n[Engine.PlayerPawn]\r\n"
+            "Bob=0.016\r\n\r\n[Engine.HUD]\r\nHudMode=0\r\n";
+        testsupport::GameFolder folder;
+        QVERIFY(folder.Write("UnrealTournament.ini", Encoded(gameIni, encoding)));
+        QVERIFY(folder.Write("User.ini", Encoded(userIni, encoding)));
+        testsupport::RecordingPrompter prompter;
+        Configuration configuration(folder.System(), prompter, kSettings);
+
+        QVERIFY(configuration.CreateGameConfiguration());
+        const QByteArray copied = kEngine + Replaced(audio, "MusicVolume=100", "MusicVolume=160") +
+                                  "[Galaxy.GalaxyAudioSubsystem]\r\nMusicVolume=160\r\n";
+        QCOMPARE(folder.Read("Halcyra.ini"),
+                 GameConfigTemplate(kSettings) +
+                     (encoding == GameEncoding::OneByte ? Encoded(copied, encoding) : copied));
+
+        configuration.PatchGamePaths();
+        const QByteArray patched = Replaced(gameIni, "(Réaltek)\r\n\r\n[Engine.GameEngine]",
+                                            "(Réaltek)\r" + kBlock + "\n\r\n[Engine.GameEngine]");
+        QCOMPARE(folder.Read("UnrealTournament.ini"), Encoded(patched, encoding));
+
+        QCOMPARE(configuration.PrepareUserConfiguration(), QString(kUserIniOption));
+        const QByteArray made = Replaced(userIni, "Bob=0.016\r\n", "Bob=0.016\r\n" + WeaponList());
+        QCOMPARE(folder.Read("KVUser.ini"), Encoded(made, encoding));
+        QCOMPARE(folder.Read("User.ini"), Encoded(userIni, encoding));
+        QCOMPARE(prompter.events, QStringList());
     }
 
     // KVUser.ini is User.ini with the mod's weapon list, whatever User.ini had there.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 #include "monitor/join/join_command.h"
 #include "tests/monitor/test_join_fixture.h"
@@ -188,16 +189,24 @@ void TestJoin::joinStartsGameWithArguments() {
 
 void TestJoin::storedLineThatIsNoAddressStartsNothing_data() {
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("shown");  // address:port as the message names it
+    QTest::addColumn<QString>("shown");  // the stored line as the message names it
 
-    QTest::newRow("extra word after the address")
-        << QByteArray("1.2.3.4 ini=Evil.ini:7777 X") << "1.2.3.4 ini=Evil.ini:7777";
-    QTest::newRow("host name") << QByteArray("example.org:7777 X") << "example.org:7777";
-    QTest::newRow("number past 255") << QByteArray("10.0.0.256:7777 X") << "10.0.0.256:7777";
-    QTest::newRow("three numbers") << QByteArray("10.0.1:7777 X") << "10.0.1:7777";
-    QTest::newRow("quote in the address") << QByteArray("10.0.0.1\":7777 X") << "10.0.0.1\":7777";
-    QTest::newRow("port with a blank") << QByteArray("10.0.0.1:7 77 X") << "10.0.0.1:7 77";
-    QTest::newRow("no port") << QByteArray("10.0.0.1") << "10.0.0.1:";
+    for (const auto& [name, line] : {
+             std::pair{"extra word after the address", "1.2.3.4 ini=Evil.ini:7777 X"},
+             std::pair{"address past the list's 20 characters",
+                       "10.0.0.1 ini=..\\..\\Elsewhere\\Evil.ini:7777 X"},
+             std::pair{"host name", "example.org:7777 X"},
+             std::pair{"number past 255", "10.0.0.256:7777 X"},
+             std::pair{"three numbers", "10.0.1:7777 X"},
+             std::pair{"quote in the address", "10.0.0.1\":7777 X"},
+             std::pair{"port with a blank", "10.0.0.1:7 77 X"},
+             std::pair{"no port", "10.0.0.1"},
+         }) {
+        QTest::newRow(name) << QByteArray(line) << QString::fromLatin1(line);
+    }
+    const QByteArray longLine = "1.2.3.4 " + QByteArray(300, 'w') + ":7777 X";
+    QTest::newRow("a line far past any of ours is cut, and says so")
+        << longLine << QString::fromLatin1(longLine.left(200)) + "...";
 }
 
 // A hand-edited line is refused before anything happens: no confirmation, no picture swap, no

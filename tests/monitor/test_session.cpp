@@ -2,6 +2,7 @@
 // player slots they carry, the caption, the join with the picture swap and its countdown, and
 // the pace of a scan. A recording observer stands in for the window.
 
+#include <QFile>
 #include <QTest>
 
 #include "fakes/manual_timer.h"
@@ -108,6 +109,8 @@ class TestSession : public QObject {
 private Q_SLOTS:
     void startUpSequence_data();
     void startUpSequence();
+    void unreadableProfileLeavesSkinAndTeamEmpty_data();
+    void unreadableProfileLeavesSkinAndTeamEmpty();
     void listOperationsCarryPlayerSlots();
     void captionNeverShowsThePassword();
     void joinSwapsPictureAndCountdownRestoresIt_data();
@@ -147,6 +150,44 @@ void TestSession::startUpSequence() {
     QCOMPARE(on.observer.caption, caption);
     QCOMPARE(session.Caption(), caption);
     QCOMPARE(on.prompter.shown.size(), messages);
+}
+
+// A profile that cannot be read is no reason to stop: the player hears why, and the start goes
+// on as without a profile.
+void TestSession::unreadableProfileLeavesSkinAndTeamEmpty_data() {
+    QTest::addColumn<bool>("unreadableMode");
+    QTest::addColumn<QByteArray>("padding");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no read permission") << true << QByteArray() << u"Permission denied"_s;
+    QTest::newRow("larger than the ini limit")
+        << false << QByteArray(17 * 1024 * 1024, ' ') << u"larger than"_s;
+}
+
+void TestSession::unreadableProfileLeavesSkinAndTeamEmpty() {
+    QFETCH(bool, unreadableMode);
+    QFETCH(QByteArray, padding);
+    QFETCH(QString, reason);
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 Alpha"}, "[Halcyra.Nicks]\r\nNick01=Zed\r\n"),
+                       "SkinType=Commando\r\nTeam=1\r\n" + padding);
+    const QString path = on.folder.Path("Halcyra.1st");
+    if (unreadableMode) {
+        QVERIFY(QFile::setPermissions(path, {}));
+        if (QFile(path).open(QIODevice::ReadOnly)) {
+            QSKIP("running as root: a file of mode 000 stays readable");
+        }
+    }
+    MonitorSession& session = on.Start();
+
+    QCOMPARE(session.RowCount(), 1);
+    QCOMPARE(session.Caption(), u"Vantor - Zed - User"_s);
+    QVERIFY(session.Identity().teamNumber.isEmpty());
+    QVERIFY(session.Identity().skinType.isEmpty());
+    QCOMPARE(on.prompter.shown.size(), 1);
+    const QString text = on.prompter.shown[0].text;
+    QVERIFY2(text.startsWith(u"Your profile cannot be read"_s), qPrintable(text));
+    QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+    QVERIFY2(!text.contains(u"integer"_s), qPrintable(text));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestSession::listOperationsCarryPlayerSlots() {

@@ -6,6 +6,7 @@
 #include "kestrava/logo_swap.h"
 #include "monitor/settings/monitor_settings.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/profile_variants.h"
 #include "tests/support/recording_prompter.h"
 
 using kestrava::UserFile;
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void skinOptions();
     void team_data();
     void team();
+    void profileInAnyFormIsReadAndKept_data();
+    void profileInAnyFormIsReadAndKept();
     void storeTeamNeverCreatesProfile();
     void userFileChoiceAtStart_data();
     void userFileChoiceAtStart();
@@ -265,6 +268,8 @@ void TestSettings::unreadableListIsToldAndNotOverwritten() {
     QVERIFY(settings.LoadServerList(table));
     QCOMPARE(table.count, 0);
     QCOMPARE(prompter.shown.size(), 1);
+    QVERIFY2(prompter.shown[0].text.contains(folder.Path("Vantor.ini") + ": it is larger than"),
+             qPrintable(prompter.shown[0].text));
     QVERIFY(!settings.SaveServerList(table, 0));
     QCOMPARE(folder.Read("Vantor.ini"), before);
 }
@@ -353,6 +358,48 @@ void TestSettings::team() {
                      .arg(QString::fromLatin1(team), folder.Path("Halcyra.1st")));
     }
     QCOMPARE(folder.Read("Halcyra.1st"), profile);  // reading never writes
+}
+
+// The profile is read and written back as the game's ini reader takes it: any line end, a
+// byte-order mark, stray NUL bytes. A new team changes its value and nothing else of the file.
+void TestSettings::profileInAnyFormIsReadAndKept_data() {
+    QTest::addColumn<QByteArray>("profile");
+    for (const auto& [name, profile] : testsupport::MarkedProfileVariants()) {
+        QTest::newRow(name) << profile;
+    }
+}
+
+void TestSettings::profileInAnyFormIsReadAndKept() {
+    QFETCH(QByteArray, profile);
+    GameFolder folder;
+    QVERIFY(folder.Write("Halcyra.1st", profile));
+    RecordingPrompter prompter;
+    MonitorSettings settings(folder.System(), prompter);
+    PlayerIdentity identity;
+    QVERIFY(settings.LoadSkinOptions(identity));
+    QCOMPARE(identity.skinType, QByteArray("Hesk"));
+    int teamRow = -1;
+    QVERIFY(settings.LoadTeam(&teamRow));
+    QCOMPARE(teamRow, 3);
+
+    monitor::SetTeamPair(identity, 2);
+    QVERIFY(settings.StoreTeam(identity));
+    const bool utf16 = profile.startsWith("\xFF\xFE");
+    const auto encoded = [utf16](QByteArrayView ascii) {
+        QByteArray out;
+        for (const char c : ascii) {
+            out += c;
+            if (utf16) {
+                out += '\0';
+            }
+        }
+        return out;
+    };
+    QByteArray expected = profile;
+    expected.replace(encoded("Team=2"), encoded("Team=1"));
+    QVERIFY(expected != profile);
+    QCOMPARE(folder.Read("Halcyra.1st"), expected);
+    QCOMPARE(prompter.shown.size(), 0);
 }
 
 void TestSettings::storeTeamNeverCreatesProfile() {

@@ -13,6 +13,7 @@ class TestVantorProgram : public QObject {
 
 private Q_SLOTS:
     void secondStartEndsSilently();
+    void startRemovesLeftoversOfItsWrites();
 };
 
 void TestVantorProgram::secondStartEndsSilently() {
@@ -53,6 +54,38 @@ void TestVantorProgram::secondStartEndsSilently() {
 
     first.kill();
     QVERIFY(first.waitForFinished(10000));
+}
+
+// A write killed at the wrong moment leaves its complete temporary file; the next start takes
+// it away, and leaves a file of the same look that is not its own.
+void TestVantorProgram::startRemovesLeftoversOfItsWrites() {
+    const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/monitor/Vantor";
+    if (!QFileInfo(program).isExecutable()) {
+        QSKIP("the Vantor program is not built in this build folder");
+    }
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    testsupport::GameFolder folder;
+    const QByteArray list = "[Halcyra.Servers]\r\nServer01=10.0.0.1:7777 A\r\n";
+    QVERIFY(folder.Write("Vantor.ini", list));
+    QVERIFY(folder.Write("Vantor.ini.kQzPwe", list + "Server02=10.0.0.2:7777 B\r\n"));
+    QVERIFY(folder.Write("Vantor.ini.kQzPw1", "not ours"));
+    QVERIFY(folder.Write("KVUser.ini", "[Engine]\r\n"));
+
+    QProcess vantor;
+    vantor.setProcessEnvironment(env);
+    vantor.start(program, {"--system-folder", folder.System()});
+    QVERIFY(vantor.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!folder.Exists("Vantor.ini.kQzPwe"), 30000);
+    QCOMPARE(folder.Read("Vantor.ini.kQzPw1"), QByteArray("not ours"));
+    vantor.kill();
+    QVERIFY(vantor.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TestVantorProgram)

@@ -1,6 +1,7 @@
 // Whole-file reads, writes, copies and deletes: a file is either whole or untouched.
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +189,58 @@ private Q_SLOTS:
             QCOMPARE(testsupport::FileBytes(dir.filePath("Elsewhere/User.ini"), "<missing>"),
                      targetExists ? QByteArray("old") : QByteArray("<missing>"));
         }
+    }
+
+    // Only what a killed write of one of the named files leaves goes: that exact name, a plain
+    // file of ours that nothing writes any more. Anything that merely looks alike stays.
+    void writeLeftoversGoOthersStay() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            return WriteWholeFile(dir.filePath(name), bytes).IsOk();
+        };
+        QVERIFY(write("Vantor.ini", "[Halcyra.Servers]\r\n"));
+        const QStringList leftovers = {"Vantor.ini.kQzPwe", "Vantor.ini.ABCDEF",
+                                       "vantor.INI.abcdef", "Halcyra.1st.bak.XyzWvu"};
+        for (const QString& name : leftovers) {
+            QVERIFY(write(name, "[Halcyra.Servers]\r\nServer01=1.2.3.4:7777 A\r\n"));
+        }
+        QVERIFY(write("Vantor.ini.emptyy", {}));
+        const QStringList foreign = {"Vantor.ini.kQzPw1", "Vantor.ini.kQzPwer", "Vantor.ini.bak",
+                                     "Vantor.ini.kQzPw",  "Other.ini.kQzPwe",   "Vantor.iniXkQzPwe",
+                                     "Vantor.ini.Shared", "Vantor.ini.Opened"};
+        for (const QString& name : foreign) {
+            QVERIFY(write(name, "someone else's"));
+        }
+        // A second name: the file is someone's under that one too.
+        QVERIFY(::link(QFile::encodeName(dir.filePath("Vantor.ini.Shared")).constData(),
+                       QFile::encodeName(dir.filePath("hard-link")).constData()) == 0);
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("Vantor.ini.Linked")));
+        QVERIFY(write("elsewhere", "a link's target"));
+        QVERIFY(QDir(dir.path()).mkdir("Vantor.ini.Folder"));
+        QFile writing(dir.filePath("Vantor.ini.Opened"));
+        QVERIFY(writing.open(QIODevice::ReadWrite));  // a write still in progress
+
+        const QStringList removed =
+            RemoveWriteLeftovers(dir.path(), {"Vantor.ini", "Halcyra.1st.bak"});
+        writing.close();
+
+        QStringList expected;
+        for (const QString& name : leftovers + QStringList{"Vantor.ini.emptyy"}) {
+            expected.append(dir.filePath(name));
+            QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+        }
+        QStringList sortedRemoved = removed;
+        sortedRemoved.sort();
+        expected.sort();
+        QCOMPARE(sortedRemoved, expected);
+        for (const QString& name : foreign) {
+            QCOMPARE(testsupport::FileBytes(dir.filePath(name)), QByteArray("someone else's"));
+        }
+        QVERIFY(QFileInfo(dir.filePath("Vantor.ini.Linked")).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("Vantor.ini.Folder")).isDir());
+        QCOMPARE(testsupport::FileBytes(dir.filePath("Vantor.ini")),
+                 QByteArray("[Halcyra.Servers]\r\n"));
     }
 
 private:

@@ -24,6 +24,16 @@ bool FolderRefusesWrites(const QString& folder) {
     return true;
 }
 
+// The file bytes of text in UTF-16LE with its byte-order mark.
+QByteArray Utf16Le(QStringView text) {
+    QByteArray bytes = "\xFF\xFE";
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 class TestIniFile : public QObject {
@@ -88,6 +98,22 @@ private Q_SLOTS:
         QTest::newRow("empty value written")
             << QByteArray("[A]\r\nx=1\r\n") << QByteArray("A") << QByteArray("x") << QByteArray()
             << QByteArray("[A]\r\nx=\r\n");
+        QTest::newRow("CR-only lines: value replaced in place")
+            << QByteArray("[A]\rx=1\ry=2\r[B]\rx=3\r") << QByteArray("A") << QByteArray("x")
+            << QByteArray("22") << QByteArray("[A]\rx=22\ry=2\r[B]\rx=3\r");
+        QTest::newRow("CR-only lines: new key after the section's last key")
+            << QByteArray("[A]\rx=1\r[B]\rx=3\r") << QByteArray("A") << QByteArray("z")
+            << QByteArray("3") << QByteArray("[A]\rx=1\r\nz=3\r\n[B]\rx=3\r");
+        QTest::newRow("UTF-8 byte-order mark kept")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nx=1\r\n") << QByteArray("A") << QByteArray("x")
+            << QByteArray("2") << QByteArray("\xEF\xBB\xBF[A]\r\nx=2\r\n");
+        QTest::newRow("UTF-16LE with its mark: written in UTF-16LE, every other unit kept")
+            << Utf16Le(u"[A]\r\nName=Café\r\nx=1\r\n[B]\r\n") << QByteArray("A")
+            << QByteArray("Player") << QByteArray("Bj\xC3\xB6rn")
+            << Utf16Le(u"[A]\r\nName=Café\r\nx=1\r\nPlayer=Björn\r\n[B]\r\n");
+        QTest::newRow("NUL bytes are no text: never hiding a line, kept where they stand")
+            << QByteArray("\0[A]\r\nx\0=1\r\n\0", 14) << QByteArray("A") << QByteArray("x")
+            << QByteArray("2") << QByteArray("\0[A]\r\nx\0=2\r\n\0", 14);
         QTest::newRow("8-bit bytes and trailing blanks kept")
             << QByteArray("[A]\r\nname=\xff\xfe old  \r\n") << QByteArray("A")
             << QByteArray("other") << QByteArray(" v=w  ")
@@ -197,6 +223,8 @@ private Q_SLOTS:
             << QByteArray("A") << QByteArray("x") << QByteArray("1\r\n[Evil]\r\ny=2");
         QTest::newRow("LF in value") << QByteArray("A") << QByteArray("x") << QByteArray("1\nz");
         QTest::newRow("CR in value") << QByteArray("A") << QByteArray("x") << QByteArray("1\rz");
+        QTest::newRow("NUL in value")
+            << QByteArray("A") << QByteArray("x") << QByteArray("1\0z", 3);
         QTest::newRow("'=' in key") << QByteArray("A") << QByteArray("x=y") << QByteArray("1");
         QTest::newRow("empty key") << QByteArray("A") << QByteArray(" ") << QByteArray("1");
         QTest::newRow("comment key") << QByteArray("A") << QByteArray(";y") << QByteArray("1");
