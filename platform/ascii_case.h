@@ -3,6 +3,7 @@
 // query reply, the game ini's sections): A-Z against a-z only. Other bytes, those above 127
 // too, match only themselves, whatever code page the text came in.
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 namespace platform {
@@ -26,6 +27,15 @@ inline bool MatchesAtIgnoringAsciiCase(QByteArrayView text, qsizetype pos, QByte
         }
     }
     return true;
+}
+
+// The text with A-Z made a-z, every other byte as it is.
+inline QByteArray AsciiLowered(QByteArrayView text) {
+    QByteArray lower = text.toByteArray();
+    for (char& c : lower) {
+        c = AsciiLower(c);
+    }
+    return lower;
 }
 
 inline bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {

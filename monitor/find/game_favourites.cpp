@@ -6,29 +6,19 @@
 #include <algorithm>
 
 #include "kestrava/game_files.h"
+#include "monitor/query/server_text.h"
 #include "platform/file_ops.h"
+#include "platform/ascii_case.h"
 #include "platform/host_lookup.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
+#include "platform/text_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace monitor {
 
 namespace {
-
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-constexpr char kUtf16LeMark[] = "\xFF\xFE";
-
-QByteArray AsciiLower(QByteArrayView text) {
-    QByteArray lower = text.toByteArray();
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
 
 // A whole decimal number of at most six digits, blanks around allowed; -1 otherwise.
 int WholeNumber(QByteArrayView text) {
@@ -69,7 +59,7 @@ bool ParseEntry(const QByteArray& entry, Favourite* favourite) {
     if (!platform::IsHostName(QString::fromLatin1(host)) || queryPort < 2 || queryPort > 65535) {
         return false;
     }
-    favourite->description = QString::fromUtf8(fields[0].trimmed());
+    favourite->description = DecodeServerText(fields[0].trimmed());
     favourite->host = host;
     favourite->gamePort = queryPort - 1;
     return true;
@@ -82,12 +72,12 @@ ParsedFavourites ParseFavourites(QByteArrayView iniText) {
     // The first line of each key counts, as for every ini read.
     QHash<QByteArray, QByteArray> values;
     for (const platform::IniValue& value : platform::ReadIniSection(iniText, kFavouritesSection)) {
-        const QByteArray key = AsciiLower(value.key);
+        const QByteArray key = platform::AsciiLowered(value.key);
         if (!values.contains(key)) {
             values.insert(key, value.value);
         }
     }
-    const int count = FavouriteCount(values.value(AsciiLower(kFavouriteCountKey)));
+    const int count = FavouriteCount(values.value(platform::AsciiLowered(kFavouriteCountKey)));
     for (int i = 0; i < count; ++i) {
         const QByteArray entry = values.value("favorites[" + QByteArray::number(i) + ']').trimmed();
         if (entry.isEmpty()) {
@@ -106,24 +96,11 @@ ParsedFavourites ParseFavourites(QByteArrayView iniText) {
 platform::Result ReadGameIniAsUtf8(const QString& path, QByteArray* text) {
     QByteArray bytes;
     const platform::Result read = platform::ReadWholeFile(path, bytes, platform::kMaxIniBytes);
-    if (!read) {
-        text->clear();
-        return read;
+    text->clear();
+    if (read) {
+        *text = platform::DecodeText(bytes).text;
     }
-    if (bytes.startsWith(kUtf8Mark)) {
-        *text = bytes.sliced(3);
-    } else if (bytes.startsWith(kUtf16LeMark)) {
-        const QByteArrayView units = QByteArrayView(bytes).sliced(2);
-        QString decoded;
-        decoded.resize((units.size() / 2));
-        for (qsizetype i = 0; i < decoded.size(); ++i) {
-            decoded[i] = QChar(char16_t(quint8(units[2 * i]) | (quint8(units[2 * i + 1]) << 8)));
-        }
-        *text = decoded.toUtf8();  // a lone surrogate becomes U+FFFD
-    } else {
-        *text = bytes;
-    }
-    return {};
+    return read;
 }
 
 QStringList FavouriteFiles(const kestrava::GameBuild& build) {
@@ -157,7 +134,7 @@ FavouritesReading ReadFavourites(const QStringList& paths) {
         reading.malformedCount += parsed.malformedCount;
         for (const Favourite& favourite : parsed.favourites) {
             const QByteArray key =
-                AsciiLower(favourite.host) + ':' + QByteArray::number(favourite.gamePort);
+                platform::AsciiLowered(favourite.host) + ':' + QByteArray::number(favourite.gamePort);
             if (!seen.contains(key)) {
                 seen.insert(key);
                 reading.favourites.append(favourite);
