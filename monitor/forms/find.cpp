@@ -11,11 +11,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "monitor/find/master_setting.h"
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/join/add_found.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
-#include "monitor/settings/master_setting.h"
 
 namespace monitor {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "monitor/query/server_finder.h"
+#include "monitor/find/server_finder.h"
 
 class QCheckBox;
 class QLabel;

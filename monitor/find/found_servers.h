@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "monitor/query/master_protocol.h"
+#include "monitor/find/master_protocol.h"
 #include "monitor/query/records.h"
 
 namespace monitor {
