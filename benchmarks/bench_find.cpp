@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "monitor/find/server_finder.h"
 #include "monitor/query/parallel_query.h"
-#include "monitor/query/server_finder.h"
 #include "tools/simulator/game_server_simulator.h"
 #include "tools/simulator/master_simulator.h"
 

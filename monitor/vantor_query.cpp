@@ -13,12 +13,12 @@
 #include <optional>
 #include <utility>
 
+#include "monitor/find/master_client.h"
+#include "monitor/find/master_setting.h"
 #include "monitor/query/headless_query.h"
-#include "monitor/query/master_client.h"
 #include "monitor/query/server_info.h"
 #include "monitor/query/server_sort.h"
 #include "monitor/query/server_text.h"
-#include "monitor/settings/master_setting.h"
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_address.h"
 #include "monitor/settings/server_list.h"
@@ -70,7 +70,6 @@ QString Printable(const QByteArray& text) {
     }
     return shown;
 }
-
 
 QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
     const monitor::ServerEntry& entry = outcome.entry;

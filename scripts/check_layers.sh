@@ -36,14 +36,9 @@ done
 # The folders of each program, lowest first. A folder not listed here is reported, so that a new
 # one gets its place deliberately.
 declare -A folder_rank=(
-    [monitor/query]=1 [monitor/settings]=2 [monitor/find]=3 [monitor/join]=4
-    [monitor/session]=5 [monitor/forms]=6 [monitor/fuzz]=7
+    [monitor/query]=1 [monitor/settings]=2 [monitor/find]=3 [monitor/watch]=4 [monitor/join]=5
+    [monitor/session]=6 [monitor/forms]=7 [monitor/fuzz]=8
     [launcher/config]=1 [launcher/front]=2 [launcher/session]=3 [launcher/forms]=4
-)
-# Includes that stand against the order for now, each "file header-folder": the finder's prober
-# reads the master setting until it moves into monitor/find/.
-declare -A allowed_upward=(
-    ["monitor/query/server_prober.cpp monitor/settings"]=1
 )
 entry_rank=99
 
@@ -157,7 +152,7 @@ while IFS= read -r hit; do
             report "$path" "$number" "${path%/*}/ has no place in the program's folder order"
         elif [ -z "$rank" ]; then
             report "$path" "$number" "$folder/ has no place in the program's folder order"
-        elif [ "$rank" -gt "$own" ] && [ -z "${allowed_upward["$path $folder"]:-}" ]; then
+        elif [ "$rank" -gt "$own" ]; then
             report "$path" "$number" "${path%/*}/ includes \"$header\" of the higher $folder/"
         fi
     fi

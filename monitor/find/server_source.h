@@ -11,8 +11,8 @@
 
 #include "monitor/find/game_favourites.h"
 #include "monitor/find/lan_search.h"
-#include "monitor/query/found_servers.h"
-#include "monitor/query/master_client.h"
+#include "monitor/find/found_servers.h"
+#include "monitor/find/master_client.h"
 #include "platform/host_lookup.h"
 
 namespace monitor {

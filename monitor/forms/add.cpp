@@ -9,8 +9,6 @@
 
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/session/monitor_session.h"
-#include "monitor/settings/server_list.h"
-#include "platform/conversions.h"
 
 namespace monitor {
 
@@ -79,47 +77,20 @@ void TfrmAdd::showEvent(QShowEvent* event) {
 }
 
 void TfrmAdd::ReadLists() {
-    ReadServerListView(*m_listView, m_session.Settings().SettingsPath(), m_lines);
-}
-
-bool TfrmAdd::WriteList() {
-    QString error;
-    switch (WriteDialogServers(m_session.Settings().SettingsPath(), m_lines, false, &error)) {
-        case WriteListResult::NoServers:
-            ShowDialogMessage(m_session.Prompter(), "There are no Servers!");
-            return false;
-        case WriteListResult::TooMany:
-            ShowDialogMessage(m_session.Prompter(), "Sorry!\nMaximum Servers allowed is 20");
-            return false;
-        case WriteListResult::Failed:
-            ShowWriteFailure(m_session.Prompter(), error);
-            return false;
-        case WriteListResult::Written:
-            break;
-    }
-    m_address->clear();
-    m_port->setText(kDefaultPort);
-    return true;
+    ShowServerListView(*m_listView, m_session.StoredServers());
 }
 
 void TfrmAdd::btnAddClick() {
-    const CheckedEntry entry = CheckServerEntry(m_address->text(), m_port->text());
-    if (entry.check == EntryCheck::NotAnInteger) {
-        m_session.ShowConversionError(platform::NotAnIntegerMessage(m_port->text()));
-        return;
+    switch (m_session.AddServer(m_address->text(), m_port->text())) {
+        case EntryCheck::NotAnInteger:
+            return;
+        case EntryCheck::Incorrect:
+            m_address->setFocus();
+            return;
+        case EntryCheck::Ok:
+            break;
     }
-    if (entry.check == EntryCheck::Incorrect) {
-        m_session.Prompter().Beep();
-        ShowDialogMessage(m_session.Prompter(), "Incorrect Entry!");
-        m_address->setFocus();
-        return;
-    }
-    m_lines.append(entry.address + ':' + entry.port + " Unknown");
-    const bool isWritten = WriteList();
     ReadLists();
-    if (isWritten) {
-        m_session.AddServer("Unknown", "----", entry.address, entry.port);
-    }
     m_address->clear();
     m_port->setText(kDefaultPort);
     m_close->setFocus();

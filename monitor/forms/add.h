@@ -1,10 +1,8 @@
 #pragma once
-// frmAdd: lists the stored servers and adds a typed address and port to Vantor.ini and to the
-// main window's server list.
+// frmAdd: lists the stored servers and adds a typed address and port to the server list, through
+// the session (which stores it in Vantor.ini).
 
-#include <QByteArray>
 #include <QDialog>
-#include <QList>
 #include <functional>
 
 class QLineEdit;
@@ -28,7 +26,6 @@ protected:
 
 private:
     void ReadLists();
-    bool WriteList();
 
     MonitorSession& m_session;
     std::function<void()> m_openFinder;
@@ -37,7 +34,6 @@ private:
     QLineEdit* m_port = nullptr;        // Edit2
     QPushButton* m_add = nullptr;       // btnAdd
     QPushButton* m_close = nullptr;     // btnClose
-    QList<QByteArray> m_lines;          // the hidden list: one server line per row
 };
 
 }  // namespace monitor

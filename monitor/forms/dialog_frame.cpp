@@ -40,26 +40,18 @@ QTreeWidget* MakeServerListView(QWidget& parent) {
     return list;
 }
 
-void ReadServerListView(QTreeWidget& list, const QString& settingsPath, QList<QByteArray>& lines) {
-    const std::optional<QList<DialogServer>> servers =
-        ReadDialogServers(platform::IniFile(settingsPath));
+void ShowServerListView(QTreeWidget& list, const std::optional<QList<DialogServer>>& servers) {
     if (!servers) {
         return;
     }
-    lines.clear();
     list.clear();
     for (const DialogServer& server : *servers) {
-        lines.append(server.Line());
         SetItemTexts(*new QTreeWidgetItem(&list), {server.name, server.address, server.port});
     }
 }
 
 void ShowDialogMessage(platform::Prompter& prompter, const QString& text) {
     prompter.Message(QStringLiteral("Vantor"), text);
-}
-
-void ShowWriteFailure(platform::Prompter& prompter, const QString& reason) {
-    prompter.Message(QStringLiteral("Vantor"), reason, platform::PromptIcon::Error);
 }
 
 void LeaveNoControlFocused(QDialog& dialog) {

@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "monitor/forms/teal_list.h"
+#include "monitor/settings/server_list.h"
 #include "platform/prompter.h"
 
 class QDialog;
@@ -20,9 +23,9 @@ void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& ca
 
 // The server list of the add and remove dialogs: name, address and port in three columns.
 QTreeWidget* MakeServerListView(QWidget& parent);
-// Fills it from the server list in the settings file at settingsPath, and lines with the line
-// of each row; a missing file leaves both as they are.
-void ReadServerListView(QTreeWidget& list, const QString& settingsPath, QList<QByteArray>& lines);
+// Fills it with the stored servers (MonitorSession::StoredServers); none (a missing file) leaves
+// it as it is.
+void ShowServerListView(QTreeWidget& list, const std::optional<QList<DialogServer>>& servers);
 
 // Leaves no control focused once the dialog has come up (a dialog otherwise focuses its first
 // button, which Enter would then press).
@@ -30,9 +33,6 @@ void LeaveNoControlFocused(QDialog& dialog);
 
 // The message box every dialog uses for plain reports.
 void ShowDialogMessage(platform::Prompter& prompter, const QString& text);
-
-// Tells the player that a settings file could not be written.
-void ShowWriteFailure(platform::Prompter& prompter, const QString& reason);
 
 // The player's own texts (nicknames, the game password) are Latin-1, one byte a character;
 // a server's texts are shown by their own rule (monitor/query/server_text.h).

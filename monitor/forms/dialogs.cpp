@@ -15,7 +15,7 @@
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
-#include "monitor/query/found_servers.h"
+#include "monitor/find/found_servers.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {

@@ -12,12 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "monitor/find/master_setting.h"
 #include "monitor/forms/dialog_frame.h"
-#include "monitor/join/add_found.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
-#include "monitor/settings/master_setting.h"
-#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
@@ -287,26 +285,7 @@ void TfrmFind::btnAddClick() {
     if (chosen.isEmpty()) {
         return;
     }
-    platform::IniFile file(m_session.Settings().SettingsPath());
-    const AddFoundResult outcome = AddFoundServers(file, chosen);
-    switch (outcome.result) {
-        case WriteListResult::TooMany:
-            ShowDialogMessage(m_session.Prompter(), "Sorry!\nMaximum Servers allowed is 20");
-            return;
-        case WriteListResult::Failed:
-            ShowWriteFailure(m_session.Prompter(), outcome.error);
-            return;
-        case WriteListResult::NoServers:
-        case WriteListResult::Written:
-            break;
-    }
-    for (const DialogServer& server : outcome.added) {
-        m_session.AddServer(server.name, "----", server.address, server.port);
-    }
-    if (outcome.notStorable > 0) {
-        m_session.Prompter().Beep();
-        ShowDialogMessage(m_session.Prompter(), "Incorrect Entry!");
-    }
+    m_session.AddFoundServers(chosen);
 }
 
 }  // namespace monitor

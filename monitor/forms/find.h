@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "monitor/query/server_finder.h"
+#include "monitor/find/server_finder.h"
 
 class QCheckBox;
 class QLabel;

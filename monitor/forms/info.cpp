@@ -145,7 +145,7 @@ void TfrmInfo::Timer1Timer() {
     }
     m_done = true;
     m_timer1->SetEnabled(false);
-    const QByteArray reply = m_session.Cycle().CapturedReply();
+    const QByteArray reply = m_session.InformationReply();
     for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
         AddRow(m_listBox2, ShownServerText(row.value));
     }

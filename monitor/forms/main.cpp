@@ -115,7 +115,7 @@ void TfrmMain::BuildWindow() {
     servers->onMouseDown = [this](Qt::MouseButton button, bool onRow) {
         ListView1MouseDown(button, onRow);
     };
-    servers->onClick = [this] { m_session->SetStatusText(QString()); };
+    servers->onClick = [this] { m_session->ClearStatus(); };
     servers->onDoubleClick = [this] { btnJoinClick(); };
     servers->setMinimumHeight(40);
     m_listView1 = servers;

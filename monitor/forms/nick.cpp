@@ -100,8 +100,7 @@ void TfrmNick::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    if (std::optional<QList<QByteArray>> names =
-            ReadNicknames(platform::IniFile(m_session.Settings().SettingsPath()))) {
+    if (std::optional<QList<QByteArray>> names = m_session.StoredNicknames()) {
         m_names = std::move(*names);
         ShowNames();
     }
@@ -123,10 +122,7 @@ void TfrmNick::ShowFirstName() {
 }
 
 void TfrmNick::WriteList() {
-    QString error;
-    if (!WriteNicknames(m_session.Settings().SettingsPath(), m_names, &error)) {
-        ShowWriteFailure(m_session.Prompter(), error);
-    }
+    m_session.StoreNicknames(m_names);
 }
 
 int TfrmNick::SelectedRow() const {

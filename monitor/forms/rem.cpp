@@ -9,7 +9,6 @@
 
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/session/monitor_session.h"
-#include "monitor/settings/server_list.h"
 
 namespace monitor {
 
@@ -48,36 +47,23 @@ void TfrmRem::showEvent(QShowEvent* event) {
 }
 
 void TfrmRem::ReadLists() {
-    ReadServerListView(*m_listView, m_session.Settings().SettingsPath(), m_lines);
+    ShowServerListView(*m_listView, m_session.StoredServers());
 }
 
 void TfrmRem::btnRemoveClick() {
     const QList<QTreeWidgetItem*> selected = m_listView->selectedItems();
-    if (m_lines.isEmpty() || selected.isEmpty()) {
+    if (selected.isEmpty()) {
         return;
     }
     const int index = m_listView->indexOfTopLevelItem(selected.first());
-    if (index < 0 || index >= m_lines.size()) {
+    if (index < 0) {
         return;
     }
     delete m_listView->takeTopLevelItem(index);
-    m_lines.removeAt(index);
-
-    QString error;
-    switch (WriteDialogServers(m_session.Settings().SettingsPath(), m_lines, true, &error)) {
-        case WriteListResult::NoServers:
-            ShowDialogMessage(m_session.Prompter(), "There are no Servers!");
-            break;
-        case WriteListResult::Failed:
-            // The file still lists the server: show what it holds and leave the main list alone.
-            ShowWriteFailure(m_session.Prompter(), error);
-            ReadLists();
-            return;
-        case WriteListResult::TooMany:
-        case WriteListResult::Written:
-            break;
+    if (!m_session.RemoveServer(index)) {
+        // The file still lists the server: show what it holds.
+        ReadLists();
     }
-    m_session.RemoveServer(index);
 }
 
 }  // namespace monitor

@@ -1,10 +1,8 @@
 #pragma once
-// frmRem: lists the stored servers and removes the selected one from Vantor.ini and from the
-// main window's server list.
+// frmRem: lists the stored servers and removes the selected one from the server list, through
+// the session (which removes it from Vantor.ini).
 
-#include <QByteArray>
 #include <QDialog>
-#include <QList>
 
 class QPushButton;
 class QTreeWidget;
@@ -30,7 +28,6 @@ private:
     QTreeWidget* m_listView = nullptr;  // ListView1
     QPushButton* m_remove = nullptr;    // btnRemove
     QPushButton* m_close = nullptr;     // btnClose
-    QList<QByteArray> m_lines;          // the hidden list: one server line per row
 };
 
 }  // namespace monitor

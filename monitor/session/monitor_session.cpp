@@ -5,7 +5,8 @@
 #include "kestrava/game_build.h"
 #include "kestrava/logo_swap.h"
 #include "monitor/join/join_command.h"
-#include "monitor/settings/server_list.h"
+#include "monitor/join/nicknames.h"
+#include "platform/conversions.h"
 #include "platform/shell_start.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +16,10 @@ namespace monitor {
 namespace {
 
 const QString kMessageCaption = u"Vantor"_s;
+const QString kIncorrectEntry = u"Incorrect Entry!"_s;
+
+// The name and ping a typed server is stored and shown with until it answers.
+constexpr QByteArrayView kUnknownName = "Unknown";
 
 // Row texts until a server is first queried.
 constexpr QByteArrayView kPlaceholderPlayers = " --/--";
@@ -52,7 +57,8 @@ MonitorSession::MonitorSession(SessionServices services)
     m_sharedTimer->SetEnabled(false);
     m_sharedTimer->SetInterval(kQueryTimeoutMs);
     m_sharedTimer->SetHandler([this] { SharedTimerFired(); });
-    m_cycle = std::make_unique<QueryCycle>(m_table, *m_endpoint, *m_sharedTimer, m_clock, *this);
+    m_cycle = std::make_unique<QueryCycle>(m_table, *m_endpoint, *m_sharedTimer, m_clock,
+                                           static_cast<QueryOwner&>(*this));
     m_scan =
         std::make_unique<ScanPacer>(static_cast<ScanSteps&>(*this), std::move(services.scanTimer));
 }
@@ -186,6 +192,10 @@ void MonitorSession::SelectRow(int index) {
     ShowPlayers(index);
 }
 
+void MonitorSession::ClearStatus() {
+    SetStatusText(QString());
+}
+
 void MonitorSession::SetStatusText(const QString& text) {
     m_status = text;
     if (m_observer != nullptr) {
@@ -225,16 +235,93 @@ void MonitorSession::SaveServerList() {
     m_settings.SaveServerList(m_table, RowCount());
 }
 
-void MonitorSession::AddServer(const QByteArray& name, const QByteArray& pingText,
-                               const QByteArray& address, const QByteArray& port) {
-    m_rows.append(PlaceholderRow(name, pingText, address, port));
+std::optional<QList<DialogServer>> MonitorSession::StoredServers() const {
+    return ReadDialogServers(platform::IniFile(m_settings.SettingsPath()));
+}
+
+bool MonitorSession::ListWritten(WriteListResult result, const QString& error) {
+    switch (result) {
+        case WriteListResult::NoServers:
+            m_prompter->Message(kMessageCaption, u"There are no Servers!"_s);
+            return true;
+        case WriteListResult::TooMany:
+            m_prompter->Message(kMessageCaption, u"Sorry!\nMaximum Servers allowed is 20"_s);
+            return false;
+        case WriteListResult::Failed:
+            m_prompter->Message(kMessageCaption, error, platform::PromptIcon::Error);
+            return false;
+        case WriteListResult::Written:
+            break;
+    }
+    return true;
+}
+
+EntryCheck MonitorSession::AddServer(const QString& address, const QString& port) {
+    const CheckedEntry entry = CheckServerEntry(address, port);
+    if (entry.check == EntryCheck::NotAnInteger) {
+        ShowConversionError(platform::NotAnIntegerMessage(port));
+        return entry.check;
+    }
+    if (entry.check == EntryCheck::Incorrect) {
+        m_prompter->Beep();
+        m_prompter->Message(kMessageCaption, kIncorrectEntry);
+        return entry.check;
+    }
+    QList<QByteArray> lines;
+    for (const DialogServer& server : StoredServers().value_or(QList<DialogServer>())) {
+        lines.append(server.Line());
+    }
+    lines.append(entry.address + ':' + entry.port + ' ' + kUnknownName);
+    QString error;
+    if (ListWritten(WriteDialogServers(m_settings.SettingsPath(), lines, false, &error), error)) {
+        AppendRow(kUnknownName.toByteArray(), entry.address, entry.port);
+    }
+    return entry.check;
+}
+
+bool MonitorSession::RemoveServer(int index) {
+    QList<QByteArray> lines;
+    for (const DialogServer& server : StoredServers().value_or(QList<DialogServer>())) {
+        lines.append(server.Line());
+    }
+    if (index < 0 || index >= lines.size()) {
+        return false;
+    }
+    lines.removeAt(index);
+    QString error;
+    if (!ListWritten(WriteDialogServers(m_settings.SettingsPath(), lines, true, &error), error)) {
+        return false;
+    }
+    DropRow(index);
+    return true;
+}
+
+AddFoundResult MonitorSession::AddFoundServers(const QList<ServerEntry>& chosen) {
+    platform::IniFile file(m_settings.SettingsPath());
+    AddFoundResult outcome = monitor::AddFoundServers(file, chosen);
+    if (!ListWritten(outcome.result, outcome.error)) {
+        return outcome;
+    }
+    for (const DialogServer& server : outcome.added) {
+        AppendRow(server.name, server.address, server.port);
+    }
+    if (outcome.notStorable > 0) {
+        m_prompter->Beep();
+        m_prompter->Message(kMessageCaption, kIncorrectEntry);
+    }
+    return outcome;
+}
+
+void MonitorSession::AppendRow(const QByteArray& name, const QByteArray& address,
+                               const QByteArray& port) {
+    m_rows.append(PlaceholderRow(name, kPlaceholderPing.toByteArray(), address, port));
     if (m_observer != nullptr) {
         m_observer->ListChanged(ListChange::Appended, RowCount() - 1);
     }
     LoadServerList();
 }
 
-void MonitorSession::RemoveServer(int index) {
+void MonitorSession::DropRow(int index) {
     if (index < 0 || index >= RowCount()) {
         return;
     }
@@ -265,6 +352,19 @@ void MonitorSession::ShiftServer(int index, int direction) {
 }
 
 // ---- identity
+
+std::optional<QList<QByteArray>> MonitorSession::StoredNicknames() const {
+    return ReadNicknames(platform::IniFile(m_settings.SettingsPath()));
+}
+
+bool MonitorSession::StoreNicknames(const QList<QByteArray>& names) {
+    QString error;
+    if (!WriteNicknames(m_settings.SettingsPath(), names, &error)) {
+        m_prompter->Message(kMessageCaption, error, platform::PromptIcon::Error);
+        return false;
+    }
+    return true;
+}
 
 void MonitorSession::LoadNickname() {
     m_settings.LoadNickname(m_identity);
@@ -369,6 +469,10 @@ bool MonitorSession::BeginInformation(int index) {
         return false;
     }
     return m_cycle->StartInformation(index);
+}
+
+QByteArray MonitorSession::InformationReply() const {
+    return m_cycle->CapturedReply();
 }
 
 void MonitorSession::EndInformation() {

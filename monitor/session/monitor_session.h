@@ -1,20 +1,24 @@
 #pragma once
 // The monitor behind its main window: the server table and the rows the list shows, the
 // player's identity, the query cycle with its one shared timer, the scan, the join with the
-// picture swap and its countdown, and the start-up and end. It knows no widget: a view (the
-// main window, a headless tool, a test) watches it through SessionObserver and calls the
+// picture swap and its countdown, and the start-up and end. It is the one writer of Vantor.ini:
+// the dialogs change the server list and the nicknames through it. It knows no widget: a view
+// (the main window, a headless tool, a test) watches it through SessionObserver and calls the
 // operations below with the row the player chose.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "monitor/join/add_found.h"
 #include "monitor/query/query_cycle.h"
 #include "monitor/query/records.h"
 #include "monitor/session/scan_pacer.h"
 #include "monitor/settings/identity.h"
 #include "monitor/settings/monitor_settings.h"
+#include "monitor/settings/server_list.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/udp_endpoint.h"
@@ -59,7 +63,7 @@ struct SessionServices {
     std::unique_ptr<platform::Timer> scanTimer;       // null: platform::MakeQtTimer()
 };
 
-class MonitorSession final : public QueryOwner, private ScanSteps {
+class MonitorSession final : private QueryOwner, private ScanSteps {
 public:
     // Detects the game build; loads nothing yet (Start does).
     explicit MonitorSession(SessionServices services);
@@ -80,6 +84,7 @@ public:
 
     // ---- what a view shows
     const QString& MonitorFolder() const { return m_folder; }
+    // The view's own prompter, given with the services.
     platform::Prompter& Prompter() { return *m_prompter; }
     int RowCount() const { return int(m_rows.size()); }
     const ServerRow& Row(int index) const { return m_rows.at(index); }
@@ -87,33 +92,41 @@ public:
     const PlayerSlots* Players(int index) const;
     const QString& StatusText() const { return m_status; }
     const QString& Caption() const { return m_caption; }
-
-    // The parts the session is made of, for the dialogs and for tests.
-    ServerTable& Table() { return m_table; }
-    PlayerIdentity& Identity() { return m_identity; }
+    const ServerTable& Table() const { return m_table; }
     const PlayerIdentity& Identity() const { return m_identity; }
-    QueryCycle& Cycle() { return *m_cycle; }
-    MonitorSettings& Settings() { return m_settings; }
-    platform::Timer& SharedTimer() { return *m_sharedTimer; }
+    // The scan's pace, which the scan window shows and stops (its view part, see ScanPacer).
     ScanPacer& Scan() { return *m_scan; }
 
     // ---- the list
-    // A server added to Vantor.ini by a dialog: its row is appended and the list reloaded.
-    void AddServer(const QByteArray& name, const QByteArray& pingText, const QByteArray& address,
-                   const QByteArray& port);
-    // A server removed from Vantor.ini by a dialog: its row goes, the players of the servers
-    // after it move up with them, and the list is reloaded.
-    void RemoveServer(int index);
+    // The servers Vantor.ini lists, as the add and remove dialogs show them; nullopt when the
+    // file is missing.
+    std::optional<QList<DialogServer>> StoredServers() const;
+    // A server the player typed. A bad entry is told and its check returned; a good one is
+    // stored at the end of Vantor.ini's list and gets its row (EntryCheck::Ok). A full list or a
+    // file that could not be written is told, and nothing changes.
+    EntryCheck AddServer(const QString& address, const QString& port);
+    // Removes the stored server at index (from 0) from Vantor.ini; its row goes and the players
+    // of the servers after it move up with them. False when the file could not be written (told;
+    // nothing changed) or there is no such server.
+    bool RemoveServer(int index);
+    // Servers chosen in the Find Servers window: the new ones are stored as AddFoundServers
+    // says and get their rows; a full list, a failed write and servers the list cannot hold
+    // are told.
+    AddFoundResult AddFoundServers(const QList<ServerEntry>& chosen);
     // Swaps the server at index with the one above (-1) or below (+1), saves the list and
     // shows every row anew.
     void ShiftServer(int index, int direction);
-    void LoadServerList();
+    // Stores the list as the rows hold it (before a dialog shows what Vantor.ini lists).
     void SaveServerList();
-    // Shows every row from the table (after a scan, a shift); the query in flight is dropped.
-    void RebuildRows();
     void SelectRow(int index);  // the player picked a row: its players show
+    void ClearStatus();
 
     // ---- identity
+    // The nicknames Vantor.ini lists, the current one first; nullopt when the file is missing.
+    std::optional<QList<QByteArray>> StoredNicknames() const;
+    // Writes the nickname list to Vantor.ini in one replacement; a failure is told (false). The
+    // nickname in use follows at LoadNickname, when the dialog closes.
+    bool StoreNicknames(const QList<QByteArray>& names);
     void LoadNickname();  // and the caption
     void SetTeam(int row);
     void SetGamePassword(const QByteArray& text);
@@ -130,6 +143,8 @@ public:
     // The information query of entry index; false when it could not start. The captured reply
     // is read until EndInformation.
     bool BeginInformation(int index);
+    // The reply captured so far.
+    QByteArray InformationReply() const;
     void EndInformation();
 
     // ---- joining
@@ -137,14 +152,9 @@ public:
     // server's game gets the mod's picture for the join; it is restored once the countdown is
     // over.
     void Join(int index, bool spectate);
-    void RestoreLogo();
-    bool RestorePending() const { return m_restorePending; }
 
-    // The one shared timer. It times out queries, and after a join it counts the picture
-    // restore down instead, at one tick a second. A refresh started during the countdown sets
-    // the timer to the query time-out: the ticks keep counting the countdown, now at that pace,
-    // so the restore comes later. The player knows this stretch; it stays.
-    void SharedTimerFired();
+private:
+    friend struct MonitorSessionProbe;  // the tests' way in (tests/support/session_probe.h)
 
     // QueryOwner: the cycle's notifications.
     void ShowEntryRow(int index) override;
@@ -154,10 +164,26 @@ public:
     void ShowConversionError(const QString& message) override;
     void QueryEnded(int index, QueryEnd end) override;
 
-private:
     int ScanStep(int position) override;
     void ScanEnded() override;
 
+    // The one shared timer. It times out queries, and after a join it counts the picture
+    // restore down instead, at one tick a second. A refresh started during the countdown sets
+    // the timer to the query time-out: the ticks keep counting the countdown, now at that pace,
+    // so the restore comes later. The player knows this stretch; it stays.
+    void SharedTimerFired();
+    void RestoreLogo();
+
+    void LoadServerList();
+    // Shows every row from the table (after a scan, a shift); the query in flight is dropped.
+    void RebuildRows();
+    // A server stored at the end of Vantor.ini: its row is appended and the list reloaded.
+    void AppendRow(const QByteArray& name, const QByteArray& address, const QByteArray& port);
+    // The server at index left Vantor.ini: its row goes, the players of the servers after it
+    // move up with them, and the list is reloaded.
+    void DropRow(int index);
+    // Tells why a list could not be written; true when it was.
+    bool ListWritten(WriteListResult result, const QString& error);
     void FillRows();
     void RebuildCaption();
     // The stored server at position may be queried; a port that is not a number was reported.

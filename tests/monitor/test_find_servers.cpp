@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <memory>
 
+#include "monitor/find/found_servers.h"
+#include "monitor/find/master_setting.h"
 #include "monitor/forms/find.h"
 #include "monitor/join/add_found.h"
-#include "monitor/query/found_servers.h"
-#include "monitor/settings/master_setting.h"
 #include "tests/support/monitor_fixture.h"
 #include "tools/simulator/game_server_simulator.h"
 #include "tools/simulator/master_simulator.h"

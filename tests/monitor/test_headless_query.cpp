@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "monitor/query/headless_query.h"
-#include "monitor/query/protocol.h"
 #include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "monitor/query/headless_query.h"
+#include "monitor/query/protocol.h"
 
 using namespace monitor;
 

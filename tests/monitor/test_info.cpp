@@ -6,6 +6,7 @@
 
 #include "monitor/forms/info.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/session_probe.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using testsupport::ModalGuard;
@@ -72,7 +73,7 @@ void TestInfo::answeringServerFillsAllRows() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Session().Table().entries[0].ping = "9999";
+    monitor::MonitorSessionProbe::Table(w.Session()).entries[0].ping = "9999";
 
     const QStringList values = InformationOf(w, 0);
     QCOMPARE(values.size(), 20);
@@ -93,7 +94,7 @@ void TestInfo::answeringServerFillsAllRows() {
     QVERIFY(!w.Dialogs().frmInfo()->ProgressBar1()->isVisible());
     // The row itself is not rewritten by an information query.
     QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), QString("Unknown"));
-    QVERIFY(!w.Session().Cycle().State().infoCapture);
+    QVERIFY(!monitor::MonitorSessionProbe::Cycle(w.Session()).State().infoCapture);
 }
 
 void TestInfo::accentedTextsOfEitherEncoding_data() {
@@ -183,7 +184,7 @@ void TestInfo::invalidRowOpensNothing() {
              QStringList({"'77x7' is not a valid integer value\n(the value of Server02 in " +
                           fx.folder.Path("Vantor.ini") + ")"}));
     QVERIFY(!w.Dialogs().frmInfo()->isVisible());
-    QVERIFY(!w.Session().SharedTimer().IsEnabled());
+    QVERIFY(!monitor::MonitorSessionProbe::SharedTimer(w.Session()).IsEnabled());
 }
 
 QTEST_MAIN(TestInfo)

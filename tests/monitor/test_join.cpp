@@ -10,6 +10,7 @@
 #include "monitor/join/join_command.h"
 #include "tests/monitor/test_join_fixture.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/session_probe.h"
 
 using kestrava::UserFile;
 using monitor::ComposeJoin;
@@ -167,9 +168,9 @@ void TestJoin::joinStartsGameWithArguments() {
     QFETCH(QStringList, arguments);
 
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Session().Table().entries[0].gameType = gameType;
-    monitor.main->Session().Identity().nickname = nickname;
-    monitor.main->Session().Identity().skinOptions = skinOptions;
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = gameType;
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).nickname = nickname;
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).skinOptions = skinOptions;
     monitor.main->Session().SetTeam(team);
     monitor.main->Session().SetGamePassword(password);
     monitor.Select(0);
@@ -215,7 +216,7 @@ void TestJoin::storedLineThatIsNoAddressStartsNothing() {
     QFETCH(QByteArray, line);
     QFETCH(QString, shown);
     MonitorOnFolder monitor({"10.0.0.1:7777 Fine", line});
-    monitor.main->Session().Table().entries[1].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[1].gameType = "ZRDM";
     monitor.Select(1);
 
     monitor.main->btnJoinClick();
@@ -246,12 +247,12 @@ void TestJoin::userFileTwoIsSettledAndNamed() {
     QFETCH(QString, word);
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
     monitor.main->Session().ApplyUserFileChoice(UserFile::Standard);
-    monitor.main->Session().Identity().userFileChoice =
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).userFileChoice =
         UserFile::Mod;  // chosen while KVUser.ini still existed
     if (hasUserIni) {
         monitor.folder.Write("User.ini", "[Engine.Input]\r\nAliases[0]=x\r\n");
     }
-    monitor.main->Session().Identity().nickname = "Zed";
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).nickname = "Zed";
     monitor.Select(0);
 
     monitor.main->btnJoinClick();
@@ -267,10 +268,10 @@ void TestJoin::userFileTwoIsSettledAndNamed() {
 
 void TestJoin::nativeGameJoinsFromItsFolderWithAbsoluteFiles() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"}, true, "../System64/ut-bin-amd64");
-    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
-    monitor.main->Session().Identity().nickname = "Zed";
-    monitor.main->Session().Identity().userFileChoice = UserFile::Mod;
-    monitor.main->Session().Identity().userFileName = "KVUser";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).nickname = "Zed";
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).userFileChoice = UserFile::Mod;
+    monitor::MonitorSessionProbe::Identity(monitor.main->Session()).userFileName = "KVUser";
     monitor.folder.Write("KVUser.ini", "[Engine.Input]\r\n");
     monitor.Select(0);
 
@@ -304,7 +305,7 @@ void TestJoin::kvUserCopyReadsThePreferenceFolder() {
 
 void TestJoin::cancelStartsAndSwapsNothing() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = "ZRDM";
     monitor.prompter.confirmAnswers = {false};
     monitor.Select(0);
 
@@ -366,8 +367,8 @@ void TestJoin::otherStartFailureIsToldAndWindowStays() {
 
 void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown", "10.0.0.2:7777 Unknown"});
-    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
-    monitor.main->Session().Table().entries[1].gameType = "ZRCTF";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[1].gameType = "ZRCTF";
 
     monitor.Select(0);
     monitor.main->btnJoinClick();
@@ -394,7 +395,7 @@ void TestJoin::twoModJoinsSwapOnceAndTwelfthTickRestores() {
 
 void TestJoin::queryDuringCountdownStretchesIt() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = "ZRDM";
     monitor.Select(0);
     monitor.main->btnJoinClick();
     monitor.timer->Fire();
@@ -414,7 +415,7 @@ void TestJoin::queryDuringCountdownStretchesIt() {
 
 void TestJoin::windowDestructionRestoresPicture() {
     MonitorOnFolder monitor({"10.0.0.1:7777 Unknown"});
-    monitor.main->Session().Table().entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[0].gameType = "ZRDM";
     monitor.Select(0);
     monitor.main->btnJoinClick();
     QCOMPARE(monitor.folder.Read("..\\Help\\Logo.bmp"), kModPicture);

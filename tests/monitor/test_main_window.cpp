@@ -12,6 +12,7 @@
 #include "monitor/forms/right.h"
 #include "monitor/forms/scan.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/session_probe.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using testsupport::ColumnTexts;
@@ -343,7 +344,7 @@ void TestMainWindow::selectingRowsShowsCachedPlayers() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B"})));
     monitor::TfrmMain& w = fx.Start();
-    monitor::PlayerSlots& slots = w.Session().Table().entries[0].slots;
+    monitor::PlayerSlots& slots = monitor::MonitorSessionProbe::Table(w.Session()).entries[0].slots;
     slots[0] = {"Rook", "12", "48", "Red", "Male Commando"};
     slots[2] = {"Ann", "3", "60", "Blue", "Female Soldier"};
 
@@ -409,12 +410,11 @@ void TestMainWindow::removeAndShiftKeepPlayersWithTheirServers() {
     QVERIFY(fx.folder.Write(
         "Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Session().Table().entries[2].slots[0].name = "PlayerOfC";
+    monitor::MonitorSessionProbe::Table(w.Session()).entries[2].slots[0].name = "PlayerOfC";
 
-    // The remove dialog writes the file, then the window follows.
-    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"10.0.0.1:7777 A", "10.0.0.3:7777 C"})));
-    w.Session().RemoveServer(1);
-    w.Session().RemoveServer(5);  // beyond the rows: nothing
+    // The session writes the file, and the window follows.
+    QVERIFY(w.Session().RemoveServer(1));
+    QVERIFY(!w.Session().RemoveServer(5));  // beyond the list: nothing
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"A", "C"}));
     QCOMPARE(w.Session().Table().count, 2);
     testsupport::ClickRow(w.ListView1(), 1);
@@ -434,7 +434,7 @@ void TestMainWindow::removeAndShiftKeepPlayersWithTheirServers() {
     QCOMPARE(ColumnTexts(w.ListView1(), 0), QStringList({"C", "A"}));
     QCOMPARE(fx.folder.Read("Vantor.ini"), before);
 
-    w.Session().AddServer("Unknown", "----", "10.0.0.9", "7777");
+    QCOMPARE(w.Session().AddServer("10.0.0.9", "7777"), monitor::EntryCheck::Ok);
     QCOMPARE(RowTexts(w.ListView1(), 2), kPlaceholderRow("Unknown", "10.0.0.9", "7777"));
 }
 
@@ -451,7 +451,7 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     MonitorFixture fx;
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({"127.0.0.1:" + port + " Unknown"})));
     monitor::TfrmMain& w = fx.Start();
-    w.Session().Table().entries[0].slots[0].name = "Stale";
+    monitor::MonitorSessionProbe::Table(w.Session()).entries[0].slots[0].name = "Stale";
     testsupport::ClickRow(w.ListView1(), 0);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 1);
 
@@ -464,7 +464,7 @@ void TestMainWindow::refreshAndPingOfSelectedServer() {
     QVERIFY(w.ListView1()->topLevelItem(0)->text(1) != "----");
 
     // A ping leaves the player list alone and rewrites the row's ping with the measured one.
-    w.Session().Table().entries[0].ping = "x";
+    monitor::MonitorSessionProbe::Table(w.Session()).entries[0].ping = "x";
     w.ListView1()->topLevelItem(0)->setText(1, "x");
     testsupport::ClickRow(w.ListView1(), 0);
     QTest::mouseClick(w.ToolButton("btnPing"), Qt::LeftButton);
@@ -512,7 +512,7 @@ void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {
         QVERIFY(fx.folder.Write("Vantor.ini", stored));
         monitor::TfrmMain& w = fx.Start();
         QSignalSpy quit(&w, &monitor::TfrmMain::QuitRequested);
-        w.Session().Table().entries[0].name = "Learnt Name";
+        monitor::MonitorSessionProbe::Table(w.Session()).entries[0].name = "Learnt Name";
         if (throughTray) {
             QAction* close = w.PopupMenu1()->actions().at(1);
             QCOMPARE(close->text(), QString("Close"));
@@ -524,7 +524,7 @@ void TestMainWindow::trayCloseSavesListCloseBoxDoesNot() {
             QCOMPARE(fx.folder.Read("Vantor.ini"), stored);
         }
         QCOMPARE(quit.count(), 1);
-        QVERIFY(!w.Session().SharedTimer().IsEnabled());
+        QVERIFY(!monitor::MonitorSessionProbe::SharedTimer(w.Session()).IsEnabled());
     }
 }
 

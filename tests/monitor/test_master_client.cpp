@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "monitor/query/master_client.h"
-#include "monitor/query/master_protocol.h"
+#include "monitor/find/master_client.h"
+#include "monitor/find/master_protocol.h"
 #include "tools/simulator/master_simulator.h"
 
 using monitor::ListedServer;

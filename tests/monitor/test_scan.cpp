@@ -8,6 +8,7 @@
 
 #include "monitor/forms/scan.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/session_probe.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using testsupport::ColumnTexts;
@@ -87,7 +88,7 @@ void TestScan::scanOfAnsweringServersRunsToTheEnd() {
     }
     QCOMPARE(w.SelectedIndex(), -1);
     QCOMPARE(w.ListView2()->topLevelItemCount(), 0);
-    QVERIFY(!w.Session().Cycle().State().scanMode);
+    QVERIFY(!monitor::MonitorSessionProbe::Cycle(w.Session()).State().scanMode);
     QVERIFY(!w.Dialogs().frmScan()->Timer1().IsEnabled());
     // The players were stored all the same: selecting a row shows them.
     testsupport::ClickRow(w.ListView1(), 1);
@@ -128,7 +129,7 @@ void TestScan::invalidAddressIsSkipped() {
     testsupport::ClickRow(w.ListView1(), 0);
     QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
     QCOMPARE(w.StatusText(), QString());
-    QVERIFY(!w.Session().SharedTimer().IsEnabled());
+    QVERIFY(!monitor::MonitorSessionProbe::SharedTimer(w.Session()).IsEnabled());
     QVERIFY(fx.prompter.shown.isEmpty());
 
     // The scan skips it and moves on with its timer.
@@ -183,7 +184,7 @@ void TestScan::abortKeepsOldRows() {
     QCOMPARE(ColumnTexts(w.ListView1(), 0), rowsBefore);
     QCOMPARE(ColumnTexts(w.ListView1(), 1), QStringList(5, "----"));
     QCOMPARE(w.Session().Table().entries[0].name, QByteArray("S0"));  // the entry did learn
-    QVERIFY(!w.Session().Cycle().State().scanMode);
+    QVERIFY(!monitor::MonitorSessionProbe::Cycle(w.Session()).State().scanMode);
     QVERIFY(!scan->Timer1().IsEnabled());
 
     // Nothing is asked after the scan window has gone. The simulator shares this event loop, so
@@ -206,7 +207,7 @@ void TestScan::emptyListDoesNothing() {
     monitor::TfrmMain& w = fx.Start();
     QTest::mouseClick(w.ToolButton("btnScanAll"), Qt::LeftButton);
     QVERIFY(!w.Dialogs().frmScan()->isVisible());
-    QVERIFY(!w.Session().Cycle().State().scanMode);
+    QVERIFY(!monitor::MonitorSessionProbe::Cycle(w.Session()).State().scanMode);
 }
 
 void TestScan::showingAgainMidScanGoesOnWhereItWas() {
@@ -239,7 +240,7 @@ void TestScan::showingAgainMidScanGoesOnWhereItWas() {
             QApplication::sendEvent(scan, &shownAgain);
             QTest::qWait(50);
             nextAfter = scan->Next();
-            currentAfter = w.Session().Cycle().State().currentIndex;
+            currentAfter = monitor::MonitorSessionProbe::Cycle(w.Session()).State().currentIndex;
         });
         poll->start(5);
     });

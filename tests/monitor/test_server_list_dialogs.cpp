@@ -13,6 +13,7 @@
 #include "monitor/settings/server_list.h"
 #include "platform/ini_file.h"
 #include "tests/monitor/test_join_fixture.h"
+#include "tests/support/session_probe.h"
 
 using monitor::CheckServerEntry;
 using monitor::DialogServer;
@@ -252,7 +253,7 @@ void TestServerListDialogs::twentyFirstServerIsRefused() {
 
 void TestServerListDialogs::removeMiddleOfThree() {
     MonitorOnFolder monitor({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"});
-    monitor.main->Session().Table().entries[2].slots[0].name = "Carl";
+    monitor::MonitorSessionProbe::Table(monitor.main->Session()).entries[2].slots[0].name = "Carl";
     TfrmRem rem(monitor.main->Session(), monitor.main.get());
     rem.show();
     auto* list = Find<QTreeWidget>(rem, "ListView1");

@@ -2,16 +2,20 @@
 // player slots they carry, the caption, the join with the picture swap and its countdown, and
 // the pace of a scan. A recording observer stands in for the window.
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "monitor/join/nicknames.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/server_list.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
+#include "tests/support/session_probe.h"
 
 using monitor::ListChange;
 using monitor::MonitorSession;
@@ -97,6 +101,26 @@ struct SessionOnFolder {
     }
 };
 
+// The server lines Vantor.ini holds, read as the dialogs read them.
+QList<QByteArray> StoredLines(const SessionOnFolder& on) {
+    QList<QByteArray> lines;
+    const auto servers =
+        monitor::ReadDialogServers(platform::IniFile(on.folder.Path("Vantor.ini")));
+    for (const monitor::DialogServer& server : servers.value_or(QList<monitor::DialogServer>())) {
+        lines.append(server.Line());
+    }
+    return lines;
+}
+
+monitor::ServerEntry FoundServer(const QByteArray& address, const QByteArray& port,
+                                 const QByteArray& name) {
+    monitor::ServerEntry entry;
+    entry.address = address;
+    entry.port = port;
+    entry.name = name;
+    return entry;
+}
+
 ServerRow Placeholder(const QByteArray& name, const QByteArray& address) {
     return {name, "----", " --/--", "----------", "-----------", address, "7777", "-----"};
 }
@@ -112,6 +136,10 @@ private Q_SLOTS:
     void unreadableProfileLeavesSkinAndTeamEmpty_data();
     void unreadableProfileLeavesSkinAndTeamEmpty();
     void listOperationsCarryPlayerSlots();
+    void listEditsWriteVantorIni_data();
+    void listEditsWriteVantorIni();
+    void listEditThatCannotBeWrittenChangesNothing();
+    void nicknamesWrittenThroughSession();
     void captionNeverShowsThePassword();
     void joinSwapsPictureAndCountdownRestoresIt_data();
     void joinSwapsPictureAndCountdownRestoresIt();
@@ -193,15 +221,15 @@ void TestSession::unreadableProfileLeavesSkinAndTeamEmpty() {
 void TestSession::listOperationsCarryPlayerSlots() {
     SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C"}));
     MonitorSession& session = on.Start();
-    session.Table().entries[1].slots[0].name = "Bea";
-    session.Table().entries[2].slots[0].name = "Carl";
+    monitor::MonitorSessionProbe::Table(session).entries[1].slots[0].name = "Bea";
+    monitor::MonitorSessionProbe::Table(session).entries[2].slots[0].name = "Carl";
     on.observer.events.clear();
 
-    // The remove dialog rewrote the file without B; B's row goes and C's players follow C.
-    QVERIFY(on.folder.Write("Vantor.ini", ServersIni({"10.0.0.1:7777 A", "10.0.0.3:7777 C"})));
-    session.RemoveServer(1);
-    session.RemoveServer(7);  // beyond the rows: nothing
+    // B leaves the file and its row; C's players follow C.
+    QVERIFY(session.RemoveServer(1));
+    QVERIFY(!session.RemoveServer(7));  // beyond the list: nothing
     QCOMPARE(on.observer.events, QStringList({"list removed 1"}));
+    QCOMPARE(StoredLines(on), QList<QByteArray>({"10.0.0.1:7777 A", "10.0.0.3:7777 C"}));
     QCOMPARE(session.RowCount(), 2);
     QCOMPARE(session.Row(1).address, "10.0.0.3");
     QCOMPARE(session.Table().entries[1].slots[0].name, "Carl");
@@ -218,15 +246,124 @@ void TestSession::listOperationsCarryPlayerSlots() {
     QVERIFY(on.folder.Read("Vantor.ini")
                 .contains("Server01=10.0.0.3:7777 C\r\nServer02=10.0.0.1:7777 A"));
 
-    // A server added by a dialog gets a placeholder row at the end.
-    QVERIFY(on.folder.Write(
-        "Vantor.ini",
-        on.folder.Read("Vantor.ini").replace("Server03=", "Server03=10.0.0.9:7777 Unknown")));
+    // A typed server is stored at the end and gets a placeholder row there.
     on.observer.events.clear();
-    session.AddServer("Unknown", "----", "10.0.0.9", "7777");
+    QCOMPARE(session.AddServer(u"10.0.0.9"_s, u"7777"_s), monitor::EntryCheck::Ok);
     QCOMPARE(on.observer.events, QStringList({"list appended 2"}));
+    QCOMPARE(StoredLines(on).last(), "10.0.0.9:7777 Unknown");
     QCOMPARE(session.Row(2), Placeholder("Unknown", "10.0.0.9"));
     QCOMPARE(session.Table().count, 3);
+}
+
+using ListEdit = std::function<void(MonitorSession&)>;
+Q_DECLARE_METATYPE(ListEdit)
+
+void TestSession::listEditsWriteVantorIni_data() {
+    QTest::addColumn<QList<QByteArray>>("before");
+    QTest::addColumn<ListEdit>("edit");
+    QTest::addColumn<QList<QByteArray>>("after");  // the stored lines; the rows follow them
+    QTest::addColumn<QStringList>("told");         // the prompter's events
+
+    const QList<QByteArray> two = {"10.0.0.1:7777 A", "10.0.0.2:7777 B"};
+    QList<QByteArray> twenty;
+    for (int i = 1; i <= 20; ++i) {
+        twenty.append("10.0.0." + QByteArray::number(i) + ":7777 S");
+    }
+    QTest::newRow("add: stored at the end as Unknown")
+        << two << ListEdit([](MonitorSession& s) { s.AddServer(u"10.0.0.9"_s, u"7777"_s); })
+        << two + QList<QByteArray>{"10.0.0.9:7777 Unknown"} << QStringList();
+    QTest::newRow("add: incorrect address is told, nothing stored")
+        << two << ListEdit([](MonitorSession& s) { s.AddServer(u"10.0.0"_s, u"7777"_s); }) << two
+        << QStringList({"beep", "message"});
+    QTest::newRow("add: port not a number is told, nothing stored")
+        << two << ListEdit([](MonitorSession& s) { s.AddServer(u"10.0.0.9"_s, u"77x"_s); }) << two
+        << QStringList({"message"});
+    QTest::newRow("add: a 21st server is refused")
+        << twenty << ListEdit([](MonitorSession& s) { s.AddServer(u"10.0.1.1"_s, u"7777"_s); })
+        << twenty << QStringList({"message"});
+    QTest::newRow("remove: the others move up")
+        << two + QList<QByteArray>{"10.0.0.3:7777 C"}
+        << ListEdit([](MonitorSession& s) { QVERIFY(s.RemoveServer(1)); })
+        << QList<QByteArray>({"10.0.0.1:7777 A", "10.0.0.3:7777 C"}) << QStringList();
+    QTest::newRow("remove: the last one leaves no servers, which is told")
+        << QList<QByteArray>({"10.0.0.1:7777 A"})
+        << ListEdit([](MonitorSession& s) { QVERIFY(s.RemoveServer(0)); }) << QList<QByteArray>()
+        << QStringList({"message"});
+    QTest::newRow("add found: new ones with their names; listed and unstorable ones not")
+        << two << ListEdit([](MonitorSession& s) {
+               const monitor::AddFoundResult result = s.AddFoundServers(
+                   {FoundServer("10.0.0.5", "7777", "Fifth"), FoundServer("10.0.0.2", "7777", "B"),
+                    FoundServer("10.0.0.6", "77", "Short port"),
+                    FoundServer("10.0.0.7", "7778", "")});
+               QCOMPARE(result.alreadyListed, 1);
+               QCOMPARE(result.notStorable, 1);
+           })
+        << two + QList<QByteArray>{"10.0.0.5:7777 Fifth", "10.0.0.7:7778 Unknown"}
+        << QStringList({"beep", "message"});
+    QTest::newRow("add found: a 21st server is refused")
+        << twenty << ListEdit([](MonitorSession& s) {
+               s.AddFoundServers({FoundServer("10.0.1.1", "7777", "New")});
+           })
+        << twenty << QStringList({"message"});
+}
+
+void TestSession::listEditsWriteVantorIni() {
+    QFETCH(QList<QByteArray>, before);
+    QFETCH(ListEdit, edit);
+    QFETCH(QList<QByteArray>, after);
+    QFETCH(QStringList, told);
+    SessionOnFolder on(ServersIni(before));
+    MonitorSession& session = on.Start();
+    QCOMPARE(session.StoredServers().value().size(), before.size());
+
+    edit(session);
+    QCOMPARE(StoredLines(on), after);
+    QCOMPARE(on.prompter.events, told);
+    QCOMPARE(session.RowCount(), after.size());
+    QCOMPARE(session.Table().count, after.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(session.Row(i).address + ':' + session.Row(i).port + ' ' + session.Row(i).name,
+                 after[i]);
+    }
+}
+
+// The file cannot be replaced (here a folder stands in its place): the player is told why, and
+// neither the file nor the rows change.
+void TestSession::listEditThatCannotBeWrittenChangesNothing() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}));
+    MonitorSession& session = on.Start();
+    QVERIFY(QFile::remove(on.folder.Path("Vantor.ini")));
+    QVERIFY(QDir().mkpath(on.folder.Path("Vantor.ini")));
+    on.observer.events.clear();
+
+    QCOMPARE(session.AddServer(u"10.0.0.9"_s, u"7777"_s), monitor::EntryCheck::Ok);
+    session.AddFoundServers({FoundServer("10.0.0.5", "7777", "Fifth")});
+    QVERIFY(!session.StoreNicknames({"Bo"}));
+    QCOMPARE(on.prompter.events, QStringList({"message", "message", "message"}));
+    for (const auto& shown : on.prompter.shown) {
+        QCOMPARE(shown.icon, platform::PromptIcon::Error);
+        QVERIFY(!shown.text.isEmpty());
+    }
+    QCOMPARE(session.RowCount(), 1);
+    QVERIFY(on.observer.events.isEmpty());
+}
+
+// The nickname dialog's list is written by the session; the nickname in use and the caption
+// follow when the dialog closes.
+void TestSession::nicknamesWrittenThroughSession() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}, "[Halcyra.Nicks]\r\nNick01=Zed\r\n"));
+    MonitorSession& session = on.Start();
+    QCOMPARE(session.StoredNicknames(), QList<QByteArray>({"Zed"}));
+
+    QVERIFY(session.StoreNicknames({"Bo", "Zed"}));
+    QCOMPARE(monitor::ReadNicknames(platform::IniFile(on.folder.Path("Vantor.ini"))),
+             QList<QByteArray>({"Bo", "Zed"}));
+    QVERIFY(on.folder.Read("Vantor.ini").contains("Server01=10.0.0.1:7777 A"));
+    QCOMPARE(session.Caption(), u"Vantor - Zed - User"_s);
+    session.LoadNickname();
+    QCOMPARE(session.Identity().nickname, "Bo");
+    QCOMPARE(session.Caption(), u"Vantor - Bo - User"_s);
+    QVERIFY(on.prompter.events.isEmpty());
 }
 
 void TestSession::captionNeverShowsThePassword() {
@@ -252,13 +389,13 @@ void TestSession::joinSwapsPictureAndCountdownRestoresIt() {
     QFETCH(bool, refreshDuringCountdown);
     SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}));
     MonitorSession& session = on.Start();
-    session.Table().entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(session).entries[0].gameType = "ZRDM";
 
     session.Join(0, false);
     QCOMPARE(on.observer.gameStarts, 1);
     QVERIFY(testsupport::WaitForRuns(on.folder.Path("UnrealTournament.exe"), 1));
     QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kModPicture);
-    QVERIFY(session.RestorePending());
+    QVERIFY(monitor::MonitorSessionProbe::RestorePending(session));
     QCOMPARE(on.shared->Interval(), 1000);
 
     on.shared->Fire();
@@ -273,14 +410,14 @@ void TestSession::joinSwapsPictureAndCountdownRestoresIt() {
     on.shared->Fire();  // the twelfth
     QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
     QVERIFY(!on.folder.Exists("..\\Help\\Logo.bup"));
-    QVERIFY(!session.RestorePending());
+    QVERIFY(!monitor::MonitorSessionProbe::RestorePending(session));
     QVERIFY(!on.shared->IsEnabled());
 }
 
 void TestSession::refusedOrFailedJoinsLeaveEverything() {
     SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "not-an-address:7777 B"}));
     MonitorSession& session = on.Start();
-    session.Table().entries[0].gameType = "ZRDM";
+    monitor::MonitorSessionProbe::Table(session).entries[0].gameType = "ZRDM";
 
     on.prompter.confirmAnswers = {false};
     session.Join(0, true);   // the player says no
@@ -290,7 +427,7 @@ void TestSession::refusedOrFailedJoinsLeaveEverything() {
     QVERIFY(on.prompter.shown.last().text.contains("Server02"));
     QCOMPARE(on.observer.gameStarts, 0);
     QCOMPARE(on.folder.Read("..\\Help\\Logo.bmp"), kGamePicture);
-    QVERIFY(!session.RestorePending());
+    QVERIFY(!monitor::MonitorSessionProbe::RestorePending(session));
     QVERIFY(testsupport::RecordedRuns(on.folder.Path("UnrealTournament.exe")).isEmpty());
 }
 
@@ -308,7 +445,7 @@ void TestSession::scanPacing() {
 
     QVERIFY(session.BeginScan());
     QCOMPARE(progress, (QList<std::pair<int, int>>{{1, 3}}));
-    QVERIFY(session.Cycle().State().scanMode);
+    QVERIFY(monitor::MonitorSessionProbe::Cycle(session).State().scanMode);
     scan.Activate();  // not running yet: nothing
     QCOMPARE(on.endpoint->OpenCount(), 0);
 
@@ -318,7 +455,8 @@ void TestSession::scanPacing() {
     QVERIFY(on.scanTimer->IsEnabled());
     QCOMPARE(on.scanTimer->Interval(), 3000);
 
-    session.ScanNext();  // the first completed: the second has a port that is no number
+    monitor::MonitorSessionProbe::CycleOwner(session)
+        .ScanNext();  // the first completed: the second has a port that is no number
     QCOMPARE(on.prompter.shown.size(), 1);
     QVERIFY(on.prompter.shown[0].text.contains("Server02"));
     QCOMPARE(scan.Next(), 2);
@@ -334,7 +472,7 @@ void TestSession::scanPacing() {
     QCOMPARE(progress.last(), (std::pair<int, int>{3, 3}));
     QVERIFY(on.observer.events.contains("list reset -1"));
     QVERIFY(!on.scanTimer->IsEnabled());
-    QVERIFY(!session.Cycle().State().scanMode);
+    QVERIFY(!monitor::MonitorSessionProbe::Cycle(session).State().scanMode);
     QCOMPARE(on.prompter.shown.size(), 1);  // the damaged port was told once
 
     // Nothing listed: nothing to scan.

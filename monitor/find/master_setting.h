@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "monitor/query/master_client.h"
+#include "monitor/find/master_client.h"
 
 namespace monitor {
 

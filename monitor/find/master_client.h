@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "monitor/query/master_protocol.h"
+#include "monitor/find/master_protocol.h"
 
 namespace monitor {
 

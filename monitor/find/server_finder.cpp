@@ -1,4 +1,4 @@
-#include "monitor/query/server_finder.h"
+#include "monitor/find/server_finder.h"
 
 namespace monitor {
 

@@ -1,4 +1,4 @@
-#include "monitor/query/found_servers.h"
+#include "monitor/find/found_servers.h"
 
 #include <algorithm>
 

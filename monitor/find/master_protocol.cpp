@@ -1,4 +1,4 @@
-#include "monitor/query/master_protocol.h"
+#include "monitor/find/master_protocol.h"
 
 #include <algorithm>
 #include <array>

@@ -7,10 +7,10 @@
 #include <QObject>
 #include <memory>
 
+#include "monitor/find/found_servers.h"
+#include "monitor/find/master_client.h"
+#include "monitor/find/server_prober.h"
 #include "monitor/find/server_source.h"
-#include "monitor/query/found_servers.h"
-#include "monitor/query/master_client.h"
-#include "monitor/query/server_prober.h"
 
 namespace monitor {
 

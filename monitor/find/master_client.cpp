@@ -1,4 +1,4 @@
-#include "monitor/query/master_client.h"
+#include "monitor/find/master_client.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "monitor/query/server_prober.h"
+#include "monitor/find/server_prober.h"
 
 #include <QHash>
 #include <QObject>

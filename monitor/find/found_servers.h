@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "monitor/query/master_protocol.h"
+#include "monitor/find/master_protocol.h"
 #include "monitor/query/records.h"
 
 namespace monitor {

@@ -1,4 +1,4 @@
-#include "monitor/settings/master_setting.h"
+#include "monitor/find/master_setting.h"
 
 #include "kestrava/launcher_settings_file.h"
 #include "platform/ini_file.h"
