@@ -213,13 +213,14 @@ QList<HostAnswer> LookUpHosts(const QStringList& names, int timeoutMs) {
     QEventLoop loop;
     int pending = int(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
-        lookup.LookUp(names[i], timeoutMs,
-                      [&answers, &pending, &loop, i](const QString& address, const QString& failure) {
-                          answers[i] = HostAnswer{address, failure};
-                          if (--pending == 0) {
-                              loop.quit();
-                          }
-                      });
+        lookup.LookUp(
+            names[i], timeoutMs,
+            [&answers, &pending, &loop, i](const QString& address, const QString& failure) {
+                answers[i] = HostAnswer{address, failure};
+                if (--pending == 0) {
+                    loop.quit();
+                }
+            });
     }
     // Every look-up answers within its time limit, so the loop ends; the guard only keeps a
     // fault in that promise from hanging the tool.

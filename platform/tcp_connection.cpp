@@ -18,10 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace platform {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class TcpConnection::Private {
 public:

@@ -7,8 +7,8 @@
 
 #include "kestrava/game_files.h"
 #include "monitor/query/server_text.h"
-#include "platform/file_ops.h"
 #include "platform/ascii_case.h"
+#include "platform/file_ops.h"
 #include "platform/host_lookup.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -133,8 +133,8 @@ FavouritesReading ReadFavourites(const QStringList& paths) {
         const ParsedFavourites parsed = ParseFavourites(text);
         reading.malformedCount += parsed.malformedCount;
         for (const Favourite& favourite : parsed.favourites) {
-            const QByteArray key =
-                platform::AsciiLowered(favourite.host) + ':' + QByteArray::number(favourite.gamePort);
+            const QByteArray key = platform::AsciiLowered(favourite.host) + ':' +
+                                   QByteArray::number(favourite.gamePort);
             if (!seen.contains(key)) {
                 seen.insert(key);
                 reading.favourites.append(favourite);

@@ -37,8 +37,8 @@ struct ParsedFavourites {
     int malformedCount = 0;       // entries within FavoriteCount that name no server
 };
 
-// The favourites in ini text (as ReadGameIniAsUtf8 gives it: a marked file as UTF-8). A missing section or
-// FavoriteCount reads as none; an entry missing within FavoriteCount is skipped without
+// The favourites in ini text (as ReadGameIniAsUtf8 gives it: a marked file as UTF-8). A missing
+// section or FavoriteCount reads as none; an entry missing within FavoriteCount is skipped without
 // counting; an entry without a valid host name or query port (2..65535) is skipped and counted.
 ParsedFavourites ParseFavourites(QByteArrayView iniText);
 

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "monitor/find/found_servers.h"
 #include "monitor/find/game_favourites.h"
 #include "monitor/find/lan_search.h"
-#include "monitor/find/found_servers.h"
 #include "monitor/find/master_client.h"
 #include "platform/host_lookup.h"
 

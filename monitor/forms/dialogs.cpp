@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "monitor/find/found_servers.h"
 #include "monitor/forms/about.h"
 #include "monitor/forms/add.h"
 #include "monitor/forms/find.h"
@@ -15,7 +16,6 @@
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
-#include "monitor/find/found_servers.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {

@@ -108,7 +108,8 @@ void TfrmFriends::btnRemoveClick() {
 
 bool TfrmFriends::Store(const QStringList& names) {
     if (const platform::Result written = SaveFriends(m_folder, names); !written) {
-        ShowWriteFailure(m_prompter, written.Message());
+        m_prompter.Message(QStringLiteral("Vantor"), written.Message(),
+                           platform::PromptIcon::Error);
         return false;
     }
     m_stored = names;
@@ -125,7 +126,8 @@ void TfrmFriends::IntervalChanged(int seconds) {
         return;
     }
     if (const platform::Result written = SaveWatchIntervalSeconds(m_folder, seconds); !written) {
-        ShowWriteFailure(m_prompter, written.Message());
+        m_prompter.Message(QStringLiteral("Vantor"), written.Message(),
+                           platform::PromptIcon::Error);
         return;
     }
     if (m_changed) {

@@ -69,7 +69,8 @@ void WatchNotices::UpdateAllowed() {
     m_watch.SetAllowed(isAllowed);
     if (!isAllowed && !m_isOffTold && m_watch.HasSomethingToWatch()) {
         m_isOffTold = true;
-        m_session.SetStatusText("No notification area: friends and marked servers are not watched");
+        m_session.ShowStatus(
+            QStringLiteral("No notification area: friends and marked servers are not watched"));
     }
 }
 

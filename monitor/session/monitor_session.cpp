@@ -196,6 +196,10 @@ void MonitorSession::ClearStatus() {
     SetStatusText(QString());
 }
 
+void MonitorSession::ShowStatus(const QString& text) {
+    SetStatusText(text);
+}
+
 void MonitorSession::SetStatusText(const QString& text) {
     m_status = text;
     if (m_observer != nullptr) {

@@ -120,6 +120,8 @@ public:
     void SaveServerList();
     void SelectRow(int index);  // the player picked a row: its players show
     void ClearStatus();
+    // A line from beside the main list (the watch) in the status line.
+    void ShowStatus(const QString& text);
 
     // ---- identity
     // The nicknames Vantor.ini lists, the current one first; nullopt when the file is missing.

@@ -16,7 +16,6 @@ bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-
 ParsedServerAddress Rejected(const QString& reason) {
     return ParsedServerAddress{std::nullopt, reason};
 }

@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-#include "monitor/watch/watch_rules.h"
 #include "monitor/query/server_text.h"
+#include "monitor/watch/watch_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "monitor/find/game_favourites.h"
+#include "monitor/find/server_finder.h"
 #include "monitor/find/server_source.h"
 #include "monitor/query/parallel_query.h"
-#include "monitor/find/server_finder.h"
 #include "platform/file_ops.h"
 #include "tests/support/file_bytes.h"
 #include "tools/simulator/game_server_simulator.h"

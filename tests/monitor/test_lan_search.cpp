@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "monitor/find/lan_search.h"
+#include "monitor/find/server_finder.h"
 #include "monitor/find/server_source.h"
 #include "monitor/query/parallel_query.h"
-#include "monitor/find/server_finder.h"
 #include "tools/simulator/beacon_simulator.h"
 #include "tools/simulator/game_server_simulator.h"
 

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "monitor/watch/watch.h"
-#include "monitor/watch/watch_changes.h"
 #include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "monitor/watch/watch.h"
+#include "monitor/watch/watch_changes.h"
 
 using namespace monitor;
 using namespace Qt::Literals::StringLiterals;

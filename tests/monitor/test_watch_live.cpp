@@ -45,7 +45,9 @@ private Q_SLOTS:
         QList<gamesim::SimServer> servers;
         QList<gamesim::TimelineStep> timeline;
         QString error;
-        QVERIFY2(gamesim::ParseScenario(kScenario, &servers, &error, gamesim::TextEncoding::Cp1252, &timeline), qPrintable(error));
+        QVERIFY2(gamesim::ParseScenario(kScenario, &servers, &error, gamesim::TextEncoding::Cp1252,
+                                        &timeline),
+                 qPrintable(error));
         QCOMPARE(timeline.size(), 4);
         QCOMPARE(timeline.first().atMs, 500);  // sorted by time
 

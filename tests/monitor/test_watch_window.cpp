@@ -11,14 +11,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "fakes/manual_timer.h"
+#include "fakes/scripted_endpoint.h"
 #include "monitor/forms/main.h"
 #include "monitor/forms/tray_window.h"
 #include "monitor/forms/watch_notices.h"
 #include "tests/support/game_folder.h"
-#include "fakes/manual_timer.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/recording_prompter.h"
-#include "fakes/scripted_endpoint.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using namespace Qt::Literals::StringLiterals;

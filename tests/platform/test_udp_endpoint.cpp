@@ -128,8 +128,8 @@ private Q_SLOTS:
         const qint64 clockDriftMs =
             (QDateTime::currentMSecsSinceEpoch() - systemBefore) - steady.elapsed();
         if (waitedMs < 55 && qAbs(clockDriftMs) > 5) {
-            QSKIP(qPrintable(
-                QStringLiteral("the system clock was set by %1 ms during the test").arg(clockDriftMs)));
+            QSKIP(qPrintable(QStringLiteral("the system clock was set by %1 ms during the test")
+                                 .arg(clockDriftMs)));
         }
         QVERIFY2(waitedMs >= 55, qPrintable(QString::number(waitedMs)));
     }

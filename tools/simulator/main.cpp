@@ -103,8 +103,8 @@ int main(int argc, char* argv[]) {
     QList<gamesim::TimelineStep> timeline;
     if (parser.isSet(scenarioOption)) {
         QString error;
-        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error,
-                                   *textEncoding, &timeline)) {
+        if (!gamesim::LoadScenario(parser.value(scenarioOption), &scenario, &error, *textEncoding,
+                                   &timeline)) {
             return UsageError(error);
         }
     }
