@@ -62,7 +62,10 @@ ParsedServerAddress ParseServerAddress(QStringView text) {
     ServerAddress address;
     address.port = port;
     address.isDotted = platform::IsDottedAddress(host);
-    if (!address.isDotted && !platform::IsHostName(host)) {
+    // All-numeric names are mistyped dotted addresses, not names.
+    const bool isNumeric =
+        std::all_of(host.begin(), host.end(), [](QChar c) { return IsDigit(c) || c == u'.'; });
+    if (!address.isDotted && (isNumeric || !platform::IsHostName(host))) {
         return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
     }
     address.host = address.isDotted ? host.toString() : host.toString().toLower();
