@@ -22,9 +22,12 @@
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_address.h"
 #include "monitor/settings/server_list.h"
+#include "monitor/watch/watch_changes.h"
+#include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "platform/stop_signals.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,6 +36,8 @@ namespace {
 constexpr int kExitAllAnswered = 0;
 constexpr int kExitSomeSilent = 1;
 constexpr int kExitUsage = 2;
+constexpr int kMaxWatchSeconds = 86400;
+constexpr int kMaxWatchRounds = 1000000;
 constexpr int kMaxTargets = 1000;
 constexpr int kMaxTimeoutMs = 600000;
 constexpr int kMaxParallel = 1000;
@@ -340,6 +345,51 @@ int IntegerOption(const QCommandLineParser& parser, const QCommandLineOption& op
 
 }  // namespace
 
+// Reports a server the monitor would not query, as the listing does.
+void ReportUnqueried(const monitor::ServerEntry& server, monitor::Validity validity,
+                     const QString& storedListFolder, int index) {
+    if (validity == monitor::Validity::PortNotNumber) {
+        PrintError(storedListFolder.isEmpty()
+                       ? platform::NotAnIntegerMessage(AsText(server.port))
+                       : monitor::StoredPortMessage(storedListFolder, index, server.port));
+    } else {
+        PrintError(u"skipped %1:%2: not a dotted address with a port from 1000 to 9999"_s.arg(
+            Printable(server.address), Printable(server.port)));
+    }
+}
+
+// --watch: rounds every intervalSeconds, one JSON line per change, until the round limit or a
+// stop signal; both end with exit status 0.
+int Watch(const QList<monitor::ServerEntry>& servers, const QString& storedListFolder,
+          int timeoutOverrideMs, int parallel, int intervalSeconds, int rounds) {
+    QList<monitor::ServerEntry> watched;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const monitor::Validity validity = monitor::ServerIsValid(servers[i]);
+        if (validity == monitor::Validity::Valid) {
+            watched.append(servers[i]);
+        } else {
+            ReportUnqueried(servers[i], validity, storedListFolder, int(i));
+        }
+    }
+    monitor::CommandLineWatch watch(monitor::RealQueryServices(), platform::MakeQtTimer(),
+                                    parallel);
+    watch.SetTimeoutMs(timeoutOverrideMs);
+    watch.SetIntervalMs(intervalSeconds * 1000);
+    watch.SetRoundLimit(rounds);
+    watch.SetServers(watched);
+    watch.SetLineHandler([](const QByteArray& line) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    });
+    QEventLoop loop;
+    watch.SetFinishedHandler([&loop] { loop.quit(); });
+    const platform::StopSignals stop([&loop] { loop.quit(); });
+    watch.Start();
+    loop.exec();
+    watch.Stop();
+    return kExitAllAnswered;
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"vantor-query"_s);
@@ -397,10 +447,17 @@ int main(int argc, char* argv[]) {
         u"Order the listing by comma-separated KEYS among ping, name, players, map, gametype; "
         u"a leading - sorts descending (default: the order given)."_s,
         u"KEYS"_s);
+    const QCommandLineOption watchOption(
+        u"watch"_s,
+        u"Query the servers every SECONDS (1 to 86400) and print one JSON line per change until "
+        u"--rounds rounds are done or SIGINT/SIGTERM comes."_s,
+        u"SECONDS"_s);
+    const QCommandLineOption roundsOption(
+        u"rounds"_s, u"With --watch: end after N rounds (1 to 1000000)."_s, u"N"_s);
     parser.addOptions({versionOption, jsonOption, rawOption, playersOption, infoOption,
                        timeoutOption, retryOption, folderOption, fileOption, parallelOption,
                        sequentialOption, masterOption, gameTypeOption, upOption, notEmptyOption,
-                       notFullOption, sortOption});
+                       notFullOption, sortOption, watchOption, roundsOption});
     parser.addPositionalArgument(
         u"SERVER"_s,
         u"Servers to query as ADDRESS:PORT, HOST:PORT or unreal://HOST:PORT links; without any "
@@ -433,6 +490,29 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(parallelOption) && parser.isSet(sequentialOption)) {
         PrintError(u"--parallel and --sequential exclude each other"_s);
         return kExitUsage;
+    }
+    const int watchSeconds = IntegerOption(parser, watchOption, 1, kMaxWatchSeconds,
+                                           u"seconds from 1 to 86400"_s, 0, &isBad);
+    const int watchRounds = IntegerOption(parser, roundsOption, 1, kMaxWatchRounds,
+                                          u"a number of rounds from 1 to 1000000"_s, 0, &isBad);
+    if (isBad) {
+        return kExitUsage;
+    }
+    if (parser.isSet(roundsOption) && !parser.isSet(watchOption)) {
+        PrintError(u"--rounds goes with --watch"_s);
+        return kExitUsage;
+    }
+    if (parser.isSet(watchOption)) {
+        // The watch prints its own JSON lines; listing options have nothing to act on.
+        for (const QCommandLineOption* listing :
+             {&rawOption, &playersOption, &infoOption, &sequentialOption, &sortOption, &upOption,
+              &notEmptyOption, &notFullOption, &gameTypeOption}) {
+            if (parser.isSet(*listing)) {
+                PrintError(u"--watch prints changes and takes no --"_s +
+                           listing->names().constFirst());
+                return kExitUsage;
+            }
+        }
     }
 
     ListingFormat format;
@@ -564,6 +644,11 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    if (parser.isSet(watchOption)) {
+        return Watch(servers, storedListFolder, timeoutOverrideMs, parallel, watchSeconds,
+                     watchRounds);
+    }
+
     monitor::HeadlessQuery query(monitor::RealQueryServices());
     query.SetMaxInFlight(parser.isSet(sequentialOption) ? 1 : parallel);
     query.SetTimeoutMs(timeoutOverrideMs);
@@ -577,14 +662,7 @@ int main(int argc, char* argv[]) {
             query.Add(server);
             continue;
         }
-        if (validity == monitor::Validity::PortNotNumber) {
-            PrintError(storedListFolder.isEmpty()
-                           ? platform::NotAnIntegerMessage(AsText(server.port))
-                           : monitor::StoredPortMessage(storedListFolder, int(i), server.port));
-        } else {
-            PrintError(u"skipped %1:%2: not a dotted address with a port from 1000 to 9999"_s.arg(
-                Printable(server.address), Printable(server.port)));
-        }
+        ReportUnqueried(server, validity, storedListFolder, int(i));
         query.AddUnqueried(server);
     }
     Printer printer(format, filter, orders);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include "tests/support/program_run.h"
 #include "tools/simulator/game_server_simulator.h"
+#include "tools/simulator/scenario.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +46,23 @@ gamesim::SimServer Server(const QByteArray& name) {
                       {"Watcher", "0", 42, "255", "None"}};
     return server;
 }
+
+// Two servers whose timeline changes them half-way between the rounds of a one-second watch.
+const QByteArray kWatchScenario =
+    "{\n"
+    "  \"servers\": [\n"
+    "    { \"hostname\": \"ZR Team Arena\", \"map\": \"DM-Deck16][\", \"maxPlayers\": 16,\n"
+    "      \"players\": [ { \"name\": \"Amy\", \"frags\": 5 }, { \"name\": \"Rook\", \"frags\": 3 "
+    "} ] },\n"
+    "    { \"hostname\": \"ZR Duel\", \"map\": \"DM-Pyramid\", \"maxPlayers\": 2, \"players\": [ { "
+    "\"name\": \"Kai\" } ] }\n"
+    "  ],\n"
+    "  \"timeline\": [\n"
+    "    { \"atMs\": 500, \"server\": 0, \"join\": { \"name\": \"Zed\" } },\n"
+    "    { \"atMs\": 1500, \"server\": 0, \"map\": \"CTF-Face\" },\n"
+    "    { \"atMs\": 2500, \"server\": 1, \"silent\": true }\n"
+    "  ]\n"
+    "}\n";
 
 QString Target(const gamesim::GameServerSimulator& simulator, int index) {
     return QStringLiteral("127.0.0.1:%1").arg(simulator.GamePort(index));
@@ -381,6 +400,73 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith("vantor-query: ") && run.err.count('\n') == 1,
                  run.err.constData());
+    }
+
+    // Each change of the servers once, in order; the first round gives each server's state.
+    void watchPrintsEachChangeOnce() {
+        QList<gamesim::SimServer> servers;
+        QList<gamesim::TimelineStep> timeline;
+        QString error;
+        QVERIFY2(gamesim::ParseScenario(kWatchScenario, &servers, &error,
+                                        gamesim::TextEncoding::Cp1252, &timeline),
+                 qPrintable(error));
+        gamesim::GameServerSimulator simulator;
+        simulator.SetLifetimeMs(20000);
+        QVERIFY(simulator.StartOnFreePorts(servers));
+        simulator.PlayTimeline(timeline);
+        const Run run = RunQuery({u"--watch"_s, u"1"_s, u"--rounds"_s, u"4"_s, u"--timeout"_s,
+                                  u"400"_s, Target(simulator, 0), Target(simulator, 1)});
+        QCOMPARE(run.exitCode, 0);
+        QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+        static const QRegularExpression time(u"\"time\":\"[0-9T:Z-]+\","_s);
+        for (QString& line : lines) {
+            QVERIFY2(line.contains(time), qPrintable(line));
+            line.remove(time);
+        }
+        const auto line = [&](int server, const QString& rest) -> QString {
+            return u"{\"server\":\""_s + Target(simulator, server) + u"\",\"event\":"_s + rest +
+                   u'}';
+        };
+        const QStringList expected = {
+            line(
+                0,
+                u"\"state\",\"up\":true,\"name\":\"ZR Team Arena\",\"map\":\"DM-Deck16][\",\"players\":\"2/16\",\"playerList\":[\"Amy\",\"Rook\"]"_s),
+            line(
+                1,
+                u"\"state\",\"up\":true,\"name\":\"ZR Duel\",\"map\":\"DM-Pyramid\",\"players\":\"1/2\",\"playerList\":[\"Kai\"]"_s),
+            line(0, u"\"joined\",\"player\":\"Zed\""_s),
+            line(0, u"\"players\",\"from\":\"2/16\",\"to\":\"3/16\""_s),
+            line(0, u"\"map\",\"from\":\"DM-Deck16][\",\"to\":\"CTF-Face\""_s),
+            line(1, u"\"down\""_s),
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    // SIGTERM ends a watch without a round limit, with exit status 0.
+    void watchEndsOnTerminationSignal() {
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({Server("Alpha")}));
+        QProcess watch;
+        watch.start(ProgramPath(), {u"--watch"_s, u"1"_s, Target(simulator, 0)});
+        QVERIFY(watch.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.bytesAvailable() > 0, 10000);  // the first state line
+        watch.terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watch.exitCode(), 0);
+    }
+
+    void watchUsageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("rounds without watch") << QStringList{u"--rounds"_s, u"2"_s};
+        QTest::newRow("interval zero") << QStringList{u"--watch"_s, u"0"_s};
+        QTest::newRow("with a listing option")
+            << QStringList{u"--watch"_s, u"5"_s, u"--sort"_s, u"ping"_s};
+    }
+    void watchUsageErrors() {
+        QFETCH(QStringList, arguments);
+        const Run run = RunQuery(arguments << u"127.0.0.1:7777"_s);
+        QCOMPARE(run.exitCode, 2);
     }
 };
 
