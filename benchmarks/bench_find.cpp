@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "benchmarks/bench_resident.h"
 #include "monitor/find/server_finder.h"
 #include "monitor/query/parallel_query.h"
 #include "tools/simulator/game_server_simulator.h"
@@ -23,19 +24,6 @@ constexpr int kSecondMasterFrom = 400;  // the second master lists servers 400..
 constexpr double kTargetMs = 3000.0;
 constexpr double kTargetRssGrowthMb = 20.0;
 constexpr int kWaitLimitMs = 30000;
-
-double ResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0.0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
 quint16 FreeTcpPort() {
     QTcpServer probe;
@@ -91,7 +79,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const double rssBeforeMb = ResidentMb();
+    const double rssBeforeMb = bench::ResidentMb();
     monitor::ServerFinder finder(monitor::MakeParallelProber(monitor::kDefaultParallelQueries,
                                                              monitor::kScanQueryTimeoutMs));
     QEventLoop loop;
@@ -106,7 +94,7 @@ int main(int argc, char* argv[]) {
                   {QStringLiteral("127.0.0.1"), second.Port()}});
     loop.exec();
     const double ms = double(elapsed.elapsed());
-    const double rssGrowthMb = ResidentMb() - rssBeforeMb;
+    const double rssGrowthMb = bench::ResidentMb() - rssBeforeMb;
 
     std::printf("find servers (%d listed by two masters, merged, all queried):\n", kServers);
     std::printf("  %8.0f ms   target <= %.0f ms   (%d of %d servers answered)\n", ms, kTargetMs,

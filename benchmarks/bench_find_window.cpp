@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/bench_resident.h"
 #include "benchmarks/bench_simulator_process.h"
 #include "monitor/forms/find.h"
 #include "monitor/forms/main.h"
@@ -36,19 +37,6 @@ constexpr double kTargetStallMs = 50.0;
 constexpr double kTargetRssGrowthMb = 40.0;
 constexpr int kWaitLimitMs = 60000;
 constexpr int kTickMs = 5;
-
-double ResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0.0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
 // Nobody answers boxes in a benchmark; none is expected.
 class SilentPrompter final : public platform::Prompter {
@@ -117,7 +105,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&ticker, &QTimer::timeout,
                      [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
 
-    const double rssBeforeMb = ResidentMb();
+    const double rssBeforeMb = bench::ResidentMb();
     monitor::TfrmFind find(main.Session(), &main);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -137,7 +125,7 @@ int main(int argc, char* argv[]) {
     }
     const double ms = double(elapsed.elapsed());
     ticker.stop();
-    const double rssGrowthMb = ResidentMb() - rssBeforeMb;
+    const double rssGrowthMb = bench::ResidentMb() - rssBeforeMb;
 
     std::printf("find servers window (%d listed by two masters, merged, queried and shown):\n",
                 kServers);

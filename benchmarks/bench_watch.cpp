@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchmarks/bench_resident.h"
 #include "benchmarks/bench_simulator_process.h"
 #include "monitor/watch/watch_rounds.h"
 #include "monitor/watch/watch_rules.h"
@@ -31,19 +32,6 @@ constexpr int kShortIntervalMs = 1000;
 constexpr int kDefaultRunSeconds = 120;
 constexpr double kTargetCpuPercent = 0.5;
 constexpr double kTargetGrowthMb = 1.0;
-
-double ResidentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0.0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
 // User and system time of this process.
 double CpuSeconds() {
@@ -116,7 +104,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer wall;
         watcher.onRound = [&] {
             if (watcher.done == kWarmUpRounds) {
-                residentAfterWarmUp = ResidentMb();
+                residentAfterWarmUp = bench::ResidentMb();
                 cpuAfterWarmUp = CpuSeconds();
                 wall.start();
             }
@@ -131,7 +119,7 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         watcher.rounds.Stop();
-        const double growthMb = ResidentMb() - residentAfterWarmUp;
+        const double growthMb = bench::ResidentMb() - residentAfterWarmUp;
         const int measuredRounds = kMemoryRounds - kWarmUpRounds;
         const double cpuPerRoundMs = (CpuSeconds() - cpuAfterWarmUp) * 1000.0 / measuredRounds;
         const double wallSeconds = double(wall.elapsed()) / 1000.0;
