@@ -84,6 +84,8 @@ public:
 
     // ---- what a view shows
     const QString& MonitorFolder() const { return m_folder; }
+    // The game build detected at the start (where the game's own files are).
+    const kestrava::GameBuild& GameBuild() const { return m_settings.GameBuild(); }
     // The view's own prompter, given with the services.
     platform::Prompter& Prompter() { return *m_prompter; }
     int RowCount() const { return int(m_rows.size()); }
