@@ -429,21 +429,32 @@ private Q_SLOTS:
         QCOMPARE(beacon.QueryCount(), 1);
     }
 
-    // The toolbar's last button opens the window; Esc closes it again.
+    // The toolbar's last button opens the window; Esc closes it again. The source chosen at
+    // one opening is the source of the next.
     void toolbarButtonOpensTheWindow() {
         testsupport::MonitorFixture fixture;
         QVERIFY(fixture.folder.Write("HalcyraLauncher.ini",
                                      "[Launcher]\r\nMasterServers=127.0.0.1:1\r\n"));
         monitor::TfrmMain& main = fixture.Start();
         QString opened;
-        testsupport::WhenModal([&opened](QWidget* modal) {
-            opened = modal->objectName();
-            QTest::keyClick(modal, Qt::Key_Escape);
-        });
-        testsupport::ModalGuard guard(15000);
-        main.ToolButton("btnFind")->click();
-        QVERIFY(!guard.Fired());
+        QString source;
+        const auto openAndChoose = [&](int index) {
+            testsupport::WhenModal([&opened, &source, index](QWidget* modal) {
+                opened = modal->objectName();
+                auto* box = modal->findChild<QComboBox*>("cmbSource");
+                source = box->currentText();
+                box->setCurrentIndex(index);
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            testsupport::ModalGuard guard(15000);
+            main.ToolButton("btnFind")->click();
+            QVERIFY(!guard.Fired());
+        };
+        openAndChoose(1);
         QCOMPARE(opened, u"frmFind"_s);
+        QCOMPARE(source, u"Master servers"_s);
+        openAndChoose(0);
+        QCOMPARE(source, u"Game favourites"_s);
     }
 };
 
