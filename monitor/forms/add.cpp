@@ -76,6 +76,11 @@ TfrmAdd::TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWid
     });
 }
 
+TfrmAdd::~TfrmAdd() {
+    // The address field loses its focus while the dialog's children go: no split then.
+    m_address->disconnect(this);
+}
+
 void TfrmAdd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) {

@@ -22,6 +22,7 @@ class TfrmAdd : public QDialog {
 public:
     // openFinder: the Find Servers window, opened from the dialog.
     TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWidget* parent);
+    ~TfrmAdd() override;
 
     void btnAddClick();
 
