@@ -10,11 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "kestrava/game_build.h"
 #include "monitor/find/master_client.h"
 #include "monitor/find/master_setting.h"
+#include "monitor/find/server_source.h"
 #include "monitor/query/headless_query.h"
 #include "monitor/query/server_info.h"
 #include "monitor/query/server_sort.h"
@@ -390,6 +393,27 @@ int Watch(const QList<monitor::ServerEntry>& servers, const QString& storedListF
     return kExitAllAnswered;
 }
 
+// The servers the game's favourites or the local network give, as a source finds them; the
+// source's lines and the servers that cannot be queried go to standard error.
+void FindThroughSource(monitor::ServerSource& source, QList<monitor::ServerEntry>& servers,
+                       bool& isEveryServerFound) {
+    monitor::RunSource(source);
+    for (const QString& line : source.Lines()) {
+        PrintError(line);
+    }
+    for (const monitor::FoundCandidate& candidate : source.Candidates()) {
+        if (!candidate.problem.isEmpty()) {
+            PrintError(candidate.problem);
+            isEveryServerFound = false;
+            continue;
+        }
+        monitor::ServerEntry entry;
+        entry.address = candidate.address;
+        entry.port = QByteArray::number(candidate.gamePort);
+        servers.append(entry);
+    }
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"vantor-query"_s);
@@ -458,6 +482,20 @@ int main(int argc, char* argv[]) {
                        timeoutOption, retryOption, folderOption, fileOption, parallelOption,
                        sequentialOption, masterOption, gameTypeOption, upOption, notEmptyOption,
                        notFullOption, sortOption, watchOption, roundsOption});
+    // The game's favourites and the local network as sources.
+    const QCommandLineOption favouritesOption(
+        u"favourites"_s,
+        u"Query the game's favourites: those of the game ini the game build reads and of "
+        u"Halcyra.ini in the system folder (only read)."_s);
+    const QCommandLineOption lanOption(
+        u"lan"_s,
+        u"Query the servers on the local network: REPORTQUERY to the ports 8777-8786 of every "
+        u"interface's broadcast address and 255.255.255.255, replies collected for 2 s."_s);
+    const QCommandLineOption lanTargetOption(
+        u"lan-target"_s,
+        u"With --lan: ask the dotted ADDRESS instead of the broadcast addresses (repeatable)."_s,
+        u"ADDRESS"_s);
+    parser.addOptions({favouritesOption, lanOption, lanTargetOption});
     parser.addPositionalArgument(
         u"SERVER"_s,
         u"Servers to query as ADDRESS:PORT, HOST:PORT or unreal://HOST:PORT links; without any "
@@ -563,7 +601,39 @@ int main(int argc, char* argv[]) {
     QList<monitor::ServerEntry> servers;
     bool isEveryServerFound = true;  // every named server's host name was found
     const QStringList targets = parser.positionalArguments();
-    if (parser.isSet(masterOption)) {
+    // The game's favourites or the local network instead of named servers.
+    const bool isFromSource = parser.isSet(favouritesOption) || parser.isSet(lanOption);
+    if (parser.isSet(lanTargetOption) && !parser.isSet(lanOption)) {
+        PrintError(u"--lan-target goes with --lan"_s);
+        return kExitUsage;
+    }
+    if (isFromSource) {
+        if ((parser.isSet(favouritesOption) && parser.isSet(lanOption)) ||
+            parser.isSet(masterOption) || parser.isSet(fileOption) || !targets.isEmpty()) {
+            PrintError(
+                u"--favourites and --lan exclude each other, --master, --file and servers"_s);
+            return kExitUsage;
+        }
+        std::unique_ptr<monitor::ServerSource> source;
+        if (parser.isSet(favouritesOption)) {
+            source = std::make_unique<monitor::FavouritesSource>(monitor::FavouriteFiles(
+                kestrava::DetectGameBuild(platform::ProgramFolder(parser.value(folderOption)))));
+        } else {
+            monitor::LanSearchTargets lanTargets = monitor::LocalNetworkTargets();
+            if (parser.isSet(lanTargetOption)) {
+                lanTargets.addresses.clear();
+                for (const QString& address : parser.values(lanTargetOption)) {
+                    if (!platform::IsDottedAddress(address)) {
+                        PrintError(u"--lan-target: '%1' is not a dotted address"_s.arg(address));
+                        return kExitUsage;
+                    }
+                    lanTargets.addresses.append(address);
+                }
+            }
+            source = std::make_unique<monitor::LanSource>(lanTargets);
+        }
+        FindThroughSource(*source, servers, isEveryServerFound);
+    } else if (parser.isSet(masterOption)) {
         if (parser.isSet(fileOption)) {
             PrintError(u"--master and --file exclude each other"_s);
             return kExitUsage;
@@ -631,7 +701,8 @@ int main(int argc, char* argv[]) {
         }
     }
     QString storedListFolder;  // where the servers were read from, when from Vantor.ini
-    if (targets.isEmpty() && !parser.isSet(masterOption) && !parser.isSet(fileOption)) {
+    if (targets.isEmpty() && !parser.isSet(masterOption) && !parser.isSet(fileOption) &&
+        !isFromSource) {
         const QString folder = platform::ProgramFolder(parser.value(folderOption));
         storedListFolder = folder;
         monitor::ServerTable table;

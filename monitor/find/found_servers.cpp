@@ -91,6 +91,16 @@ QByteArray FoundServer::Text(FoundColumn column) const {
 }
 
 QString FoundServer::ShownText(FoundColumn column) const {
+    // Until the server answers, its name is what the source called it, or why it cannot be
+    // queried.
+    if (column == FoundColumn::Name && !isAnswered) {
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+        if (!description.isEmpty()) {
+            return description;
+        }
+    }
     return ShownServerText(Text(column));
 }
 

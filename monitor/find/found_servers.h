@@ -40,7 +40,8 @@ struct FoundServer {
     QList<QByteArray> playerNames;  // as the players reply gave them, in its order
 
     QByteArray Text(FoundColumn column) const;
-    // The text of the column as the window shows it (the server-text rule).
+    // The text of the column as the window shows it (the server-text rule); the name of a
+    // server that has not answered is its problem, else its description, when it has one.
     QString ShownText(FoundColumn column) const;
 };
 

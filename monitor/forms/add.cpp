@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -9,6 +10,7 @@
 
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/session/monitor_session.h"
+#include "monitor/settings/server_address.h"
 
 namespace monitor {
 
@@ -56,6 +58,15 @@ TfrmAdd::TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWid
     layout->addLayout(buttons);
 
     connect(m_add, &QPushButton::clicked, this, &TfrmAdd::btnAddClick);
+    // A paste (more than one character at once) or the end of an edit splits a link.
+    connect(m_address, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool isPaste = text.size() - m_lastAddress.size() > 1;
+        m_lastAddress = text;
+        if (isPaste) {
+            SplitLink();
+        }
+    });
+    connect(m_address, &QLineEdit::editingFinished, this, &TfrmAdd::SplitLink);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(find, &QPushButton::clicked, this, [this] {
         if (m_openFinder) {
@@ -63,6 +74,11 @@ TfrmAdd::TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWid
         }
         ReadLists();
     });
+}
+
+TfrmAdd::~TfrmAdd() {
+    // The address field loses its focus while the dialog's children go: no split then.
+    m_address->disconnect(this);
 }
 
 void TfrmAdd::showEvent(QShowEvent* event) {
@@ -80,8 +96,32 @@ void TfrmAdd::ReadLists() {
     ShowServerListView(*m_listView, m_session.StoredServers());
 }
 
+void TfrmAdd::SplitLink() {
+    const QString text = m_address->text().trimmed();
+    if (!text.contains(u':')) {
+        return;
+    }
+    const ParsedServerAddress parsed = ParseServerAddress(text);
+    if (parsed.address) {
+        m_address->setText(parsed.address->host);
+        m_port->setText(QString::number(parsed.address->port));
+    }
+}
+
 void TfrmAdd::btnAddClick() {
-    switch (m_session.AddServer(m_address->text(), m_port->text())) {
+    SplitLink();
+    m_add->setEnabled(false);
+    const QPointer<TfrmAdd> self(this);
+    m_session.AddServerByName(m_address->text(), m_port->text(), [self](EntryCheck check) {
+        if (self) {
+            self->AddEnded(check);
+        }
+    });
+}
+
+void TfrmAdd::AddEnded(EntryCheck check) {
+    m_add->setEnabled(true);
+    switch (check) {
         case EntryCheck::NotAnInteger:
             return;
         case EntryCheck::Incorrect:

@@ -1,9 +1,13 @@
 #pragma once
 // frmAdd: lists the stored servers and adds a typed address and port to the server list, through
-// the session (which stores it in Vantor.ini).
+// the session (which stores it in Vantor.ini). A pasted "HOST:PORT" or game link fills both
+// fields; a host name is looked up when the server is added and stored as its dotted address.
 
 #include <QDialog>
+#include <QString>
 #include <functional>
+
+#include "monitor/settings/server_list.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,6 +22,7 @@ class TfrmAdd : public QDialog {
 public:
     // openFinder: the Find Servers window, opened from the dialog.
     TfrmAdd(MonitorSession& session, std::function<void()> openFinder, QWidget* parent);
+    ~TfrmAdd() override;
 
     void btnAddClick();
 
@@ -26,6 +31,9 @@ protected:
 
 private:
     void ReadLists();
+    // The address field holds "HOST:PORT" or a link: address and port go to their fields.
+    void SplitLink();
+    void AddEnded(EntryCheck check);
 
     MonitorSession& m_session;
     std::function<void()> m_openFinder;
@@ -34,6 +42,7 @@ private:
     QLineEdit* m_port = nullptr;        // Edit2
     QPushButton* m_add = nullptr;       // btnAdd
     QPushButton* m_close = nullptr;     // btnClose
+    QString m_lastAddress;              // the address field before the latest edit
 };
 
 }  // namespace monitor

@@ -32,7 +32,7 @@ bool IsFull(const ServerEntry& entry) {
 }  // namespace
 
 MonitorDialogs::MonitorDialogs(MonitorSession& session, QWidget& parent)
-    : m_session(session), m_parent(parent) {}
+    : m_session(session), m_parent(parent), m_findSource(SourceKind::Masters) {}
 
 MonitorDialogs::~MonitorDialogs() = default;
 
@@ -66,7 +66,7 @@ void MonitorDialogs::AddServer() {
     m_session.SaveServerList();
     m_session.Prompter().Beep();
     Form(
-        m_frmAdd, m_session, [this] { Form(m_frmFind, m_session, &m_parent).exec(); }, &m_parent)
+        m_frmAdd, m_session, [this] { OpenFind(); }, &m_parent)
         .exec();
 }
 
@@ -105,7 +105,12 @@ void MonitorDialogs::UserFile() {
 
 void MonitorDialogs::FindServers() {
     m_session.SaveServerList();
+    OpenFind();
+}
+
+void MonitorDialogs::OpenFind() {
     TfrmFind& find = Form(m_frmFind, m_session, &m_parent);
+    find.SetSource(m_findSource);
     find.SetWatchActions(
         [this] { Friends(); },
         [this](const ServerEntry& server) {
@@ -115,6 +120,7 @@ void MonitorDialogs::FindServers() {
         },
         [this](const ServerEntry& server) { return m_watch && m_watch->IsMarked(server); });
     find.exec();
+    m_findSource = find.Source();
 }
 
 void MonitorDialogs::Friends() {

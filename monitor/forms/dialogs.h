@@ -10,6 +10,7 @@ class QWidget;
 namespace monitor {
 
 class MonitorSession;
+enum class SourceKind;
 class TfrmAbout;
 class TfrmAdd;
 class TfrmFind;
@@ -49,6 +50,8 @@ public:
     TfrmRight* frmRight();
 
 private:
+    // The Find Servers window with the source chosen at its last opening.
+    void OpenFind();
     template <typename Dialog, typename... Args>
     Dialog& Form(std::unique_ptr<Dialog>& slot, Args&&... args);
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
     WatchNotices* m_watch = nullptr;
+    SourceKind m_findSource;
 };
 
 }  // namespace monitor

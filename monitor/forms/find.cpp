@@ -1,6 +1,7 @@
 #include "monitor/forms/find.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "monitor/find/game_favourites.h"
+#include "monitor/find/lan_search.h"
 #include "monitor/find/master_setting.h"
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/query/parallel_query.h"
@@ -29,13 +32,14 @@ constexpr int kMatchingColumn = kFoundColumnCount;
 }  // namespace
 
 TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<ServerProber> prober,
-                   MasterLimits limits)
+                   MasterLimits limits, SourceFactory makeSource)
     : QDialog(parent),
       m_session(session),
       m_finder(std::make_unique<ServerFinder>(
           prober ? std::move(prober)
                  : MakeParallelProber(kDefaultParallelQueries, kScanQueryTimeoutMs),
-          limits)) {
+          limits)),
+      m_makeSource(std::move(makeSource)) {
     setObjectName("frmFind");
     setWindowTitle(" Find Servers ");
     setModal(true);
@@ -43,9 +47,15 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
 
     m_progress = new QLabel(this);
     m_progress->setObjectName("lblProgress");
-    m_masterLines = new QLabel(this);
-    m_masterLines->setObjectName("lblMasters");
-    m_masterLines->setWordWrap(true);
+    m_sourceLines = new QLabel(this);
+    m_sourceLines->setObjectName("lblMasters");
+    m_sourceLines->setWordWrap(true);
+    m_source = new QComboBox(this);
+    m_source->setObjectName("cmbSource");
+    for (const SourceKind kind :
+         {SourceKind::Masters, SourceKind::Favourites, SourceKind::LocalNetwork}) {
+        m_source->addItem(SourceTitle(kind), int(kind));
+    }
     m_filterText = new QLineEdit(this);
     m_filterText->setObjectName("edtFilter");
     m_filterText->setPlaceholderText("Name or map");
@@ -97,8 +107,9 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     layout->addLayout(filters);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_progress);
-    layout->addWidget(m_masterLines);
+    layout->addWidget(m_sourceLines);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_source);
     buttons->addWidget(m_refresh);
     buttons->addWidget(m_friends);
     buttons->addStretch();
@@ -121,11 +132,12 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     }
     connect(list->header(), &QHeaderView::sectionClicked, this, &TfrmFind::HeaderClicked);
     connect(m_refresh, &QPushButton::clicked, this, &TfrmFind::btnRefreshClick);
+    connect(m_source, &QComboBox::activated, this, &TfrmFind::btnRefreshClick);
     connect(m_add, &QPushButton::clicked, this, &TfrmFind::btnAddClick);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(m_finder.get(), &ServerFinder::MastersAnswered, this, [this] {
-        ShowMasterLines();
+        ShowSourceLines();
         Render();
     });
     connect(m_finder.get(), &ServerFinder::ServerAnswered, this, &TfrmFind::ScheduleRender);
@@ -144,26 +156,60 @@ void TfrmFind::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmFind::btnRefreshClick() {
-    m_hasSearched = true;
-    const MasterSetting setting = LoadMasterSetting(m_session.MonitorFolder());
-    m_list->clear();
-    m_masterLines->setText(setting.rejected.isEmpty()
-                               ? QString()
-                               : "Not a master server address: " + setting.rejected.join(", "));
-    m_progress->setText(QString("Asking %1 master servers ...").arg(setting.masters.size()));
-    m_finder->Start(setting.masters);
+SourceKind TfrmFind::Source() const {
+    return SourceKind(m_source->currentData().toInt());
 }
 
-void TfrmFind::ShowMasterLines() {
+void TfrmFind::SetSource(SourceKind kind) {
+    m_source->setCurrentIndex(m_source->findData(int(kind)));
+}
+
+std::unique_ptr<ServerSource> TfrmFind::MakeSource(SourceKind kind) const {
+    if (m_makeSource) {
+        return m_makeSource(kind);
+    }
+    if (kind == SourceKind::Favourites) {
+        return std::make_unique<FavouritesSource>(FavouriteFiles(m_session.GameBuild()));
+    }
+    return std::make_unique<LanSource>(LocalNetworkTargets());
+}
+
+void TfrmFind::btnRefreshClick() {
+    m_hasSearched = true;
+    m_list->clear();
+    m_rejectedMasters.clear();
+    const SourceKind kind = Source();
+    switch (kind) {
+        case SourceKind::Masters: {
+            const MasterSetting setting = LoadMasterSetting(m_session.MonitorFolder());
+            m_rejectedMasters = setting.rejected;
+            m_progress->setText(
+                QString("Asking %1 master servers ...").arg(setting.masters.size()));
+            m_finder->Start(setting.masters);
+            break;
+        }
+        case SourceKind::Favourites:
+            m_progress->setText("Reading the game's favourites ...");
+            m_finder->Start(MakeSource(kind));
+            break;
+        case SourceKind::LocalNetwork:
+            m_progress->setText(
+                QString("Asking the local network for %1 s ...").arg(kLanWindowMs / 1000));
+            m_finder->Start(MakeSource(kind));
+            break;
+    }
+    m_sourceLines->setText(m_rejectedMasters.isEmpty()
+                               ? QString()
+                               : "Not a master server address: " + m_rejectedMasters.join(", "));
+}
+
+void TfrmFind::ShowSourceLines() {
     QStringList lines;
-    if (!m_masterLines->text().isEmpty()) {
-        lines.append(m_masterLines->text());
+    if (!m_rejectedMasters.isEmpty()) {
+        lines.append("Not a master server address: " + m_rejectedMasters.join(", "));
     }
-    for (const MasterOutcome& outcome : m_finder->MasterOutcomes()) {
-        lines.append(outcome.Line());
-    }
-    m_masterLines->setText(lines.join('\n'));
+    lines.append(m_finder->SourceLines());
+    m_sourceLines->setText(lines.join('\n'));
 }
 
 void TfrmFind::ApplyFilter() {

@@ -1,6 +1,7 @@
 #pragma once
-// frmFind: the Find Servers window. It asks the master servers, queries what they list and
-// shows the servers with the main list's columns, filtered and sorted as its controls say; Add
+// frmFind: the Find Servers window. It finds servers through the chosen source (the master
+// servers, the game's favourites or the local network), queries what it found and shows the
+// servers with the main list's columns, filtered and sorted as its controls say; Add
 // (or a double click) puts the selected servers into the server list. It changes the list only
 // then.
 
@@ -12,6 +13,7 @@
 #include "monitor/find/server_finder.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -25,13 +27,22 @@ class MonitorSession;
 class TfrmFind : public QDialog {
     Q_OBJECT
 public:
+    // The source of a search other than the masters; null for the game's own (the favourites
+    // of this game folder, the local network's broadcast addresses).
+    using SourceFactory = std::function<std::unique_ptr<ServerSource>(SourceKind)>;
+
     // A null prober queries with the parallel engine at the scan's time-out.
     explicit TfrmFind(MonitorSession& session, QWidget* parent,
-                      std::unique_ptr<ServerProber> prober = nullptr, MasterLimits limits = {});
+                      std::unique_ptr<ServerProber> prober = nullptr, MasterLimits limits = {},
+                      SourceFactory makeSource = nullptr);
     ~TfrmFind() override;
 
     void btnRefreshClick();  // a new search
     void btnAddClick();
+
+    // The source the next search uses; choosing one in the window starts a search.
+    SourceKind Source() const;
+    void SetSource(SourceKind kind);
 
     // The watch behind the "Friends..." button and the list's "Tell me when a slot frees".
     void SetWatchActions(std::function<void()> openFriends,
@@ -51,17 +62,21 @@ private:
     void ApplyFilter();
     void Render();
     void ScheduleRender();
-    void ShowMasterLines();
+    void ShowSourceLines();
+    std::unique_ptr<ServerSource> MakeSource(SourceKind kind) const;
     void HeaderClicked(int column);
     void ListMenuRequested(const QPoint& position);
 
     MonitorSession& m_session;
     std::unique_ptr<ServerFinder> m_finder;
+    SourceFactory m_makeSource;
     bool m_hasSearched = false;
-    QTimer m_renderTimer;  // answers arrive fast; the list is redrawn at most this often
+    QStringList m_rejectedMasters;  // the master setting's items that are no address
+    QTimer m_renderTimer;           // answers arrive fast; the list is redrawn at most this often
 
     QLabel* m_progress = nullptr;
-    QLabel* m_masterLines = nullptr;
+    QLabel* m_sourceLines = nullptr;
+    QComboBox* m_source = nullptr;
     QLineEdit* m_filterText = nullptr;
     QLineEdit* m_playerText = nullptr;
     QPushButton* m_friends = nullptr;

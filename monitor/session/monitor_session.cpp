@@ -1,11 +1,13 @@
 #include "monitor/session/monitor_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kestrava/game_build.h"
 #include "kestrava/logo_swap.h"
 #include "monitor/join/join_command.h"
 #include "monitor/join/nicknames.h"
+#include "monitor/settings/server_address.h"
 #include "platform/conversions.h"
 #include "platform/shell_start.h"
 
@@ -281,6 +283,32 @@ EntryCheck MonitorSession::AddServer(const QString& address, const QString& port
         AppendRow(kUnknownName.toByteArray(), entry.address, entry.port);
     }
     return entry.check;
+}
+
+void MonitorSession::AddServerByName(const QString& address, const QString& port,
+                                     std::function<void(EntryCheck)> done) {
+    m_hostLookup.Cancel();
+    const QString host = address.trimmed();
+    // Digits and dots alone are an address, checked as typed (the resolver would take "10.0.0").
+    const bool isName =
+        std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.isLetter(); });
+    if (!isName || !platform::IsHostName(host)) {
+        done(AddServer(address, port));
+        return;
+    }
+    m_hostLookup.LookUp(
+        host, kHostLookupTimeoutMs,
+        [this, host, port, done = std::move(done)](const QString& dotted, const QString& failure) {
+            if (dotted.isEmpty()) {
+                m_prompter->Beep();
+                m_prompter->Message(kMessageCaption,
+                                    u"The server name %1 was not found.\n%2"_s.arg(host, failure),
+                                    platform::PromptIcon::Error);
+                done(EntryCheck::Incorrect);
+                return;
+            }
+            done(AddServer(dotted, port));
+        });
 }
 
 bool MonitorSession::RemoveServer(int index) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_list.h"
 #include "platform/clock.h"
+#include "platform/host_lookup.h"
 #include "platform/prompter.h"
 #include "platform/udp_endpoint.h"
 
@@ -84,6 +86,8 @@ public:
 
     // ---- what a view shows
     const QString& MonitorFolder() const { return m_folder; }
+    // The game build detected at the start (where the game's own files are).
+    const kestrava::GameBuild& GameBuild() const { return m_settings.GameBuild(); }
     // The view's own prompter, given with the services.
     platform::Prompter& Prompter() { return *m_prompter; }
     int RowCount() const { return int(m_rows.size()); }
@@ -105,6 +109,14 @@ public:
     // stored at the end of Vantor.ini's list and gets its row (EntryCheck::Ok). A full list or a
     // file that could not be written is told, and nothing changes.
     EntryCheck AddServer(const QString& address, const QString& port);
+    // The same for an address that may be a host name: the name is looked up away from the
+    // event loop (at most kHostLookupTimeoutMs) and its dotted address stored; a name that does
+    // not resolve is told with the reason, nothing is stored, and the check is Incorrect. `done`
+    // runs once with the check: at once for an address that needs no look-up, else later. A
+    // look-up still under way is dropped.
+    void AddServerByName(const QString& address, const QString& port,
+                         std::function<void(EntryCheck)> done);
+    bool IsLookingUpHost() const { return m_hostLookup.PendingCount() > 0; }
     // Removes the stored server at index (from 0) from Vantor.ini; its row goes and the players
     // of the servers after it move up with them. False when the file could not be written (told;
     // nothing changed) or there is no such server.
@@ -206,6 +218,7 @@ private:
     std::unique_ptr<QueryCycle> m_cycle;
     std::unique_ptr<ScanPacer> m_scan;
     SessionObserver* m_observer = nullptr;
+    platform::HostLookup m_hostLookup;
     bool m_restorePending = false;
     int m_restoreCountdown = 0;
     bool m_ended = false;

@@ -3,6 +3,7 @@
 // simulated masters and game servers on 127.0.0.1.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,9 +13,12 @@
 
 #include "monitor/find/found_servers.h"
 #include "monitor/find/master_setting.h"
+#include "monitor/find/server_source.h"
 #include "monitor/forms/find.h"
 #include "monitor/join/add_found.h"
+#include "monitor/query/parallel_query.h"
 #include "tests/support/monitor_fixture.h"
+#include "tools/simulator/beacon_simulator.h"
 #include "tools/simulator/game_server_simulator.h"
 #include "tools/simulator/master_simulator.h"
 
@@ -67,6 +71,24 @@ monitor::ServerEntry Found(const QByteArray& name, const QByteArray& address,
     entry.address = address;
     entry.port = port;
     return entry;
+}
+
+// "Favorites[i]=..." lines of the game browser's section.
+QByteArray FavouritesSection(const QList<QByteArray>& entries) {
+    QByteArray text =
+        "[UBrowser.UBrowserFavoritesFact]\r\nFavoriteCount=" + QByteArray::number(entries.size()) +
+        "\r\n";
+    for (int i = 0; i < entries.size(); ++i) {
+        text += "Favorites[" + QByteArray::number(i) + "]=" + entries[i] + "\r\n";
+    }
+    return text;
+}
+
+gamesim::SimServer ModServer(const QByteArray& name) {
+    gamesim::SimServer server;
+    server.hostName = name;
+    server.gameType = "ZRDMGame";
+    return server;
 }
 
 QStringList Names(const FoundServers& servers) {
@@ -329,21 +351,110 @@ private Q_SLOTS:
         QVERIFY(!find.isVisible());
     }
 
-    // The toolbar's last button opens the window; Esc closes it again.
+    // The game's favourites in both game ini files of the folder, merged: the answering server
+    // by its own name, one that does not answer by the favourite's description, one whose name
+    // does not resolve by the reason; Add stores the chosen server. The game's files stay.
+    void windowFindsTheGameFavourites() {
+        gamesim::GameServerSimulator servers;
+        QVERIFY(servers.StartOnFreePorts({ModServer("Kestrava Arena")}));
+        const QByteArray arena = "127.0.0.1\\" + QByteArray::number(servers.QueryPort(0));
+        testsupport::MonitorFixture fixture;
+        QVERIFY(fixture.folder.Write("Vantor.ini", testsupport::ServerSection({})));
+        const QByteArray gameIni =
+            FavouritesSection({"My Arena\\" + arena + "\\True", "Dead One\\127.0.0.1\\10\\False"});
+        const QByteArray modIni =
+            FavouritesSection({"Again\\" + arena + "\\False",
+                               "Nowhere\\nowhere.invalid\\7778\\False", "no server here"});
+        QVERIFY(fixture.folder.Write("UnrealTournament.ini", gameIni));
+        QVERIFY(fixture.folder.Write("Halcyra.ini", modIni));
+        monitor::TfrmMain& main = fixture.Start();
+
+        monitor::TfrmFind find(main.Session(), &main, monitor::MakeParallelProber(8, 1000));
+        find.SetSource(monitor::SourceKind::Favourites);
+        find.findChild<QCheckBox*>("chkModOnly")->setChecked(false);
+        find.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!find.Finder().IsBusy(), 20000);
+        QCOMPARE(find.findChild<QLabel*>("lblProgress")->text(), u"1 of 3 servers answered"_s);
+        const QStringList names = testsupport::ColumnTexts(find.List(), 0);
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.mid(0, 2), QStringList({"Kestrava Arena", "Dead One"}));
+        QVERIFY2(names[2].startsWith(u"nowhere.invalid not found: "_s), qPrintable(names[2]));
+        const QString lines = find.findChild<QLabel*>("lblMasters")->text();
+        QVERIFY2(lines.contains(u"3 favourites from "_s) &&
+                     lines.contains(u"1 malformed favourite skipped"_s),
+                 qPrintable(lines));
+
+        find.List()->topLevelItem(0)->setSelected(true);
+        find.findChild<QPushButton*>("btnAdd")->click();
+        QCOMPARE(fixture.folder.Read("Vantor.ini"),
+                 testsupport::ServerSection(
+                     {"127.0.0.1:" + QByteArray::number(servers.GamePort(0)) + " Kestrava Arena"}));
+        QCOMPARE(fixture.folder.Read("UnrealTournament.ini"), gameIni);
+        QCOMPARE(fixture.folder.Read("Halcyra.ini"), modIni);
+    }
+
+    // The local network through a beacon on loopback (the window is given the targets; no test
+    // broadcasts). Choosing the source in the window starts the search.
+    void windowFindsTheLocalNetwork() {
+        gamesim::GameServerSimulator servers;
+        QVERIFY(servers.StartOnFreePorts({ModServer("LAN One"), ModServer("LAN Two")}));
+        gamesim::BeaconSimulator beacon;
+        beacon.AnnounceQueryPorts({servers.QueryPort(0), servers.QueryPort(1)});
+        QVERIFY(beacon.Start(0));
+        testsupport::MonitorFixture fixture;
+        QVERIFY(fixture.folder.Write("HalcyraLauncher.ini",
+                                     "[Launcher]\r\nMasterServers=127.0.0.1:1\r\n"));
+        monitor::TfrmMain& main = fixture.Start();
+        QList<monitor::SourceKind> made;
+        monitor::TfrmFind find(main.Session(), &main, monitor::MakeParallelProber(8, 1000), {},
+                               [&made, &beacon](monitor::SourceKind kind) {
+                                   made.append(kind);
+                                   monitor::LanSearchTargets targets;
+                                   targets.addresses = {u"127.0.0.1"_s};
+                                   targets.ports = {beacon.Port()};
+                                   targets.windowMs = 300;
+                                   return std::make_unique<monitor::LanSource>(targets);
+                               });
+        find.show();  // the masters first, as always
+        QTRY_VERIFY_WITH_TIMEOUT(!find.Finder().IsBusy(), 20000);
+        auto* source = find.findChild<QComboBox*>("cmbSource");
+        QCOMPARE(source->currentText(), u"Master servers"_s);
+        source->setCurrentIndex(source->findText(u"Local network"_s));
+        Q_EMIT source->activated(source->currentIndex());
+        QTRY_COMPARE_WITH_TIMEOUT(find.findChild<QLabel*>("lblProgress")->text(),
+                                  u"2 of 2 servers answered"_s, 20000);
+        QCOMPARE(made, QList<monitor::SourceKind>{monitor::SourceKind::LocalNetwork});
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0), QStringList({"LAN One", "LAN Two"}));
+        QVERIFY(find.findChild<QLabel*>("lblMasters")->text().startsWith(u"2 servers answered"_s));
+        QCOMPARE(beacon.QueryCount(), 1);
+    }
+
+    // The toolbar's last button opens the window; Esc closes it again. The source chosen at
+    // one opening is the source of the next.
     void toolbarButtonOpensTheWindow() {
         testsupport::MonitorFixture fixture;
         QVERIFY(fixture.folder.Write("HalcyraLauncher.ini",
                                      "[Launcher]\r\nMasterServers=127.0.0.1:1\r\n"));
         monitor::TfrmMain& main = fixture.Start();
         QString opened;
-        testsupport::WhenModal([&opened](QWidget* modal) {
-            opened = modal->objectName();
-            QTest::keyClick(modal, Qt::Key_Escape);
-        });
-        testsupport::ModalGuard guard(15000);
-        main.ToolButton("btnFind")->click();
-        QVERIFY(!guard.Fired());
+        QString source;
+        const auto openAndChoose = [&](int index) {
+            testsupport::WhenModal([&opened, &source, index](QWidget* modal) {
+                opened = modal->objectName();
+                auto* box = modal->findChild<QComboBox*>("cmbSource");
+                source = box->currentText();
+                box->setCurrentIndex(index);
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            testsupport::ModalGuard guard(15000);
+            main.ToolButton("btnFind")->click();
+            QVERIFY(!guard.Fired());
+        };
+        openAndChoose(1);
         QCOMPARE(opened, u"frmFind"_s);
+        QCOMPARE(source, u"Master servers"_s);
+        openAndChoose(0);
+        QCOMPARE(source, u"Game favourites"_s);
     }
 };
 

@@ -76,6 +76,10 @@ private Q_SLOTS:
     void refusedEntryKeepsFields_data();
     void refusedEntryKeepsFields();
     void twentyFirstServerIsRefused();
+    void pastedLinkFillsBothFields_data();
+    void pastedLinkFillsBothFields();
+    void hostNameIsStoredAsItsAddress_data();
+    void hostNameIsStoredAsItsAddress();
     void removeMiddleOfThree();
     void listsDrawGridLines();
     void removeLastLeavesNoServers();
@@ -249,6 +253,71 @@ void TestServerListDialogs::twentyFirstServerIsRefused() {
     QCOMPARE(Find<QTreeWidget>(add, "ListView1")->topLevelItemCount(), 20);
     QCOMPARE(Find<QLineEdit>(add, "Edit1")->text(), "");
     QCOMPARE(Find<QLineEdit>(add, "Edit2")->text(), "7777");
+}
+
+void TestServerListDialogs::pastedLinkFillsBothFields_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("game link with path and options")
+        << "unreal://10.0.0.5:7790/ZRDM-Obsidian?Name=Rook"
+        << "10.0.0.5"
+        << "7790";
+    QTest::newRow("host and port") << " Play.Example.NET:7777 "
+                                   << "play.example.net"
+                                   << "7777";
+    QTest::newRow("an address alone keeps the port") << "10.0.0.5"
+                                                     << "10.0.0.5"
+                                                     << "7777";
+    QTest::newRow("no server: left as pasted") << "unreal://10.0.0.5:99999"
+                                               << "unreal://10.0.0.5:99999"
+                                               << "7777";
+}
+
+void TestServerListDialogs::pastedLinkFillsBothFields() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    MonitorOnFolder monitor({});
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
+    add.show();
+    Find<QLineEdit>(add, "Edit1")->setText(pasted);
+    QCOMPARE(Find<QLineEdit>(add, "Edit1")->text(), address);
+    QCOMPARE(Find<QLineEdit>(add, "Edit2")->text(), port);
+    QCOMPARE(StoredServers(monitor), Padded({}));
+}
+
+void TestServerListDialogs::hostNameIsStoredAsItsAddress_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");  // empty: nothing stored
+    QTest::addColumn<QString>("message");    // the start of the message; empty: none
+    QTest::newRow("a name that resolves")
+        << "localhost:7790" << QByteArray("127.0.0.1:7790 Unknown") << QString();
+    QTest::newRow("a name that does not resolve")
+        << "unreal://nowhere.invalid:7777" << QByteArray()
+        << "The server name nowhere.invalid was not found.\n";
+}
+
+void TestServerListDialogs::hostNameIsStoredAsItsAddress() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, message);
+    MonitorOnFolder monitor({});
+    TfrmAdd add(monitor.main->Session(), {}, monitor.main.get());
+    add.show();
+    Find<QLineEdit>(add, "Edit1")->setText(typed);
+    ClickButton(add, "btnAdd");
+    QVERIFY(!Find<QPushButton>(add, "btnAdd")->isEnabled());  // until the name is looked up
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QPushButton>(add, "btnAdd")->isEnabled(), 10000);
+    QCOMPARE(StoredServers(monitor),
+             Padded(stored.isEmpty() ? QList<QByteArray>() : QList{stored}));
+    QCOMPARE(monitor.main->RowCount(), stored.isEmpty() ? 0 : 1);
+    const QStringList texts = monitor.prompter.Texts();
+    QCOMPARE(texts.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QVERIFY2(texts.constFirst().startsWith(message), qPrintable(texts.constFirst()));
+        QCOMPARE(Find<QLineEdit>(add, "Edit1")->text(), QString("nowhere.invalid"));
+    }
 }
 
 void TestServerListDialogs::removeMiddleOfThree() {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "tests/support/program_run.h"
+#include "tools/simulator/beacon_simulator.h"
 #include "tools/simulator/game_server_simulator.h"
 
 namespace {
@@ -197,6 +198,52 @@ private Q_SLOTS:
         QCOMPARE(simulator.Requests(1).size(), 4);  // the echo request and its three retries
     }
 
+    // The game's favourites of a game folder (the Windows build's ini in System): the mod
+    // servers among them listed, a name that does not resolve told; the file stays as it was.
+    void favourites() {
+        QTemporaryDir folder;
+        const QByteArray ini =
+            "[UBrowser.UBrowserFavoritesFact]\r\nFavoriteCount=4\r\n"
+            "Favorites[0]=First\\127.0.0.1\\" +
+            QByteArray::number(m_simulator.QueryPort(0)) +
+            "\\True\r\n"
+            "Favorites[1]=Second\\localhost\\" +
+            QByteArray::number(m_simulator.QueryPort(2)) +
+            "\\False\r\n"
+            "Favorites[2]=Gone\\nowhere.invalid\\7778\\False\r\n"
+            "Favorites[3]=broken\r\n";
+        QFile file(folder.filePath(QStringLiteral("UnrealTournament.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size());
+        file.close();
+        const Run run = RunQuery({"--favourites", "--system-folder", folder.path(), "--raw", ";"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(Names(run.out), QStringList({"bravo", "charlie"}));
+        QVERIFY2(run.err.contains("3 favourites from ") &&
+                     run.err.contains("1 malformed favourite skipped") &&
+                     run.err.contains("nowhere.invalid not found"),
+                 run.err.constData());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ini);
+    }
+
+    // The local network through a beacon on loopback at one of the beacon ports (the first one
+    // free): the servers it announces are queried.
+    void localNetwork() {
+        gamesim::BeaconSimulator beacon;
+        beacon.AnnounceQueryPorts({m_simulator.QueryPort(1), m_simulator.QueryPort(3)});
+        bool isListening = false;
+        for (quint16 port = 8777; port <= 8786 && !isListening; ++port) {
+            isListening = beacon.Start(port);
+        }
+        QVERIFY(isListening);
+        const Run run = RunQuery({"--lan", "--lan-target", "127.0.0.1", "--raw", ";"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(run.out), QStringList({"Alpha", "Delta"}));
+        QCOMPARE(beacon.QueryCount(), 1);
+        QVERIFY2(run.err.contains("2 servers answered on the local network (asked 127.0.0.1)"),
+                 run.err.constData());
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("bad sort key") << QStringList{"--sort", "ping,size", "127.0.0.1:7777"};
@@ -207,6 +254,11 @@ private Q_SLOTS:
         QTest::newRow("retry out of range") << QStringList{"--retry", "11", "127.0.0.1:7777"};
         QTest::newRow("link without port") << QStringList{"unreal://127.0.0.1/DM-Zeto"};
         QTest::newRow("port out of range") << QStringList{"127.0.0.1:70000"};
+        QTest::newRow("favourites with a server") << QStringList{"--favourites", "127.0.0.1:7777"};
+        QTest::newRow("lan with master") << QStringList{"--lan", "--master"};
+        QTest::newRow("favourites and lan") << QStringList{"--favourites", "--lan"};
+        QTest::newRow("lan target without lan") << QStringList{"--lan-target", "127.0.0.1"};
+        QTest::newRow("lan target not dotted") << QStringList{"--lan", "--lan-target", "localhost"};
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
