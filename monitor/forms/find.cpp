@@ -256,23 +256,29 @@ void TfrmFind::Render() {
     for (const QTreeWidgetItem* item : m_list->selectedItems()) {
         selected.insert(item->data(0, kIndexRole).toInt());
     }
+    // The rows are redrawn in place: a search of thousands of servers redraws the list several
+    // times a second, and making every row anew each time held the window up.
+    const QList<int> visible = servers.VisibleRows();
     m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const int index : servers.VisibleRows()) {
-        auto* item = new QTreeWidgetItem;
+    while (m_list->topLevelItemCount() > visible.size()) {
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    }
+    QList<QTreeWidgetItem*> added;
+    for (qsizetype i = m_list->topLevelItemCount(); i < visible.size(); ++i) {
+        added.append(new QTreeWidgetItem);
+    }
+    m_list->addTopLevelItems(added);
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(int(i));
+        const int index = visible[i];
         const FoundServer& row = servers.Row(index);
         for (int column = 0; column < kFoundColumnCount; ++column) {
             item->setText(column, row.ShownText(FoundColumn(column)));
         }
         item->setText(kMatchingColumn, servers.MatchingPlayers(row).join(", "));
         item->setData(0, kIndexRole, index);
-        items.append(item);
-    }
-    m_list->addTopLevelItems(items);
-    for (QTreeWidgetItem* item : items) {
-        if (selected.contains(item->data(0, kIndexRole).toInt())) {
-            item->setSelected(true);
+        if (const bool isSelected = selected.contains(index); item->isSelected() != isSelected) {
+            item->setSelected(isSelected);
         }
     }
     m_list->setUpdatesEnabled(true);
