@@ -165,7 +165,6 @@ void FoundServers::SetResult(int index, const ServerEntry& entry, bool isAnswere
     row.entry = entry;
     row.entry.address = address;
     row.entry.port = port;
-    row.entry.slots = PlayerSlots{};
     row.playerNames.clear();
     for (const PlayerRecord& slot : entry.slots) {
         if (isAnswered && !slot.name.isEmpty()) {

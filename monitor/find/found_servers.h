@@ -30,7 +30,9 @@ struct FoundCandidate {
 };
 
 struct FoundServer {
-    ServerEntry entry;  // address and port from the source; the rest from the query
+    // Address and port from the source; the rest from the query. The players' slots are not
+    // kept (only their names, below): a search holds thousands of rows.
+    ServerTexts entry;
     QString description;
     QString problem;  // such a row is never queried
     bool isQueried = false;
@@ -38,6 +40,13 @@ struct FoundServer {
     int playerCount = -1;  // -1 while unknown
     int maxPlayers = -1;
     QList<QByteArray> playerNames;  // as the players reply gave them, in its order
+
+    // The row as a server of the list, without players.
+    ServerEntry AsEntry() const {
+        ServerEntry server;
+        static_cast<ServerTexts&>(server) = entry;
+        return server;
+    }
 
     QByteArray Text(FoundColumn column) const;
     // The text of the column as the window shows it (the server-text rule); the name of a

@@ -53,7 +53,7 @@ void ServerFinder::QueryFound() {
     targets.reserve(m_servers.Count());
     for (int i = 0; i < m_servers.Count(); ++i) {
         if (m_servers.Row(i).problem.isEmpty()) {
-            targets.append(m_servers.Row(i).entry);
+            targets.append(m_servers.Row(i).AsEntry());
             rows.append(i);
         }
     }

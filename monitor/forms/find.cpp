@@ -77,6 +77,8 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
                                        "IP Address", "Port", "Password", "Players Found"},
                                       {225, 40, 49, 110, 95, 100, 40, 60, 150});
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every row is one line of the same font: the view need not measure thousands of rows.
+    list->setUniformRowHeights(true);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(true);
     list->header()->setSortIndicator(int(FoundColumn::Name), Qt::AscendingOrder);
@@ -136,9 +138,11 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     connect(m_add, &QPushButton::clicked, this, &TfrmFind::btnAddClick);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The rows are drawn from the event loop, not in the turn that starts querying thousands
+    // of them: the window keeps answering in between.
     connect(m_finder.get(), &ServerFinder::MastersAnswered, this, [this] {
         ShowSourceLines();
-        Render();
+        ScheduleRender();
     });
     connect(m_finder.get(), &ServerFinder::ServerAnswered, this, &TfrmFind::ScheduleRender);
     connect(m_finder.get(), &ServerFinder::Finished, this, &TfrmFind::Render);
@@ -304,13 +308,13 @@ QMenu* TfrmFind::MakeRowMenu(int index) {
     QAction* mark = menu->addAction("Tell me when a &slot frees");
     mark->setObjectName("actSlotFrees");
     mark->setCheckable(true);
-    const bool isMarked = m_isMarked && m_isMarked(row.entry);
+    const bool isMarked = m_isMarked && m_isMarked(row.AsEntry());
     // Only a server the watch can query (one the list could store) can be marked.
     const bool isFull = row.isAnswered && row.maxPlayers > 0 && row.playerCount >= row.maxPlayers &&
-                        ServerIsValid(row.entry) == Validity::Valid;
+                        ServerIsValid(row.AsEntry()) == Validity::Valid;
     mark->setChecked(isMarked);
     mark->setEnabled(m_toggleSlotMark && (isMarked || isFull));
-    const ServerEntry server = row.entry;
+    const ServerEntry server = row.AsEntry();
     connect(mark, &QAction::triggered, this, [this, server] {
         if (m_toggleSlotMark) {
             m_toggleSlotMark(server);
@@ -332,7 +336,7 @@ void TfrmFind::ListMenuRequested(const QPoint& position) {
 void TfrmFind::btnAddClick() {
     QList<ServerEntry> chosen;
     for (const QTreeWidgetItem* item : m_list->selectedItems()) {
-        chosen.append(m_finder->Servers().Row(item->data(0, kIndexRole).toInt()).entry);
+        chosen.append(m_finder->Servers().Row(item->data(0, kIndexRole).toInt()).AsEntry());
     }
     if (chosen.isEmpty()) {
         return;
