@@ -10,6 +10,7 @@
 #include "fakes/scripted_endpoint.h"
 #include "monitor/query/headless_query.h"
 #include "monitor/query/protocol.h"
+#include "tests/support/scripted_query_services.h"
 
 using namespace monitor;
 
@@ -27,29 +28,13 @@ ServerEntry Entry(int gamePort) {
 
 // Slot i of the engine gets endpoint i and timers 2i (time-out) and 2i + 1 (give-up).
 struct Rig {
-    Rig()
-        : query(QueryServices{[this] {
-                                  auto endpoint = std::make_unique<testsupport::ScriptedEndpoint>();
-                                  endpoints.push_back(endpoint.get());
-                                  return endpoint;
-                              },
-                              [this] {
-                                  auto timer = std::make_unique<testsupport::ManualTimer>();
-                                  timers.push_back(timer.get());
-                                  return timer;
-                              },
-                              &clock}) {
+    Rig() : query(testsupport::ScriptedQueryServices(endpoints, timers, clock)) {
         query.SetResultHandler([this](const ServerResult& result) { results << result; });
         query.SetFinishedHandler([this] { ++finishedCount; });
     }
 
     testsupport::ScriptedEndpoint* EndpointOf(int gamePort) {
-        for (testsupport::ScriptedEndpoint* endpoint : endpoints) {
-            if (endpoint->IsOpen() && endpoint->LastPort() == gamePort + 1) {
-                return endpoint;
-            }
-        }
-        return nullptr;
+        return testsupport::OpenEndpointAt(endpoints, gamePort);
     }
 
     void Answer(int gamePort, const QByteArray& datagram) {

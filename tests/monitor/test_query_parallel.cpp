@@ -10,6 +10,7 @@
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
 #include "monitor/query/parallel_query.h"
+#include "tests/support/scripted_query_services.h"
 
 using namespace monitor;
 
@@ -39,30 +40,14 @@ ServerEntry Entry(int gamePort) {
 // Slot i of the engine gets endpoint i and timers 2i (time-out) and 2i + 1 (give-up).
 struct Rig {
     explicit Rig(int maxInFlight)
-        : query(QueryServices{[this] {
-                                  auto endpoint = std::make_unique<testsupport::ScriptedEndpoint>();
-                                  endpoints.push_back(endpoint.get());
-                                  return endpoint;
-                              },
-                              [this] {
-                                  auto timer = std::make_unique<testsupport::ManualTimer>();
-                                  timers.push_back(timer.get());
-                                  return timer;
-                              },
-                              &clock},
-                maxInFlight) {
+        : query(testsupport::ScriptedQueryServices(endpoints, timers, clock), maxInFlight) {
         query.SetResultHandler([this](const ServerResult& result) { results << result; });
         query.SetFinishedHandler([this] { ++finishedCount; });
     }
 
     // The endpoint currently aimed at a game port's query port, or null.
     testsupport::ScriptedEndpoint* EndpointOf(int gamePort) {
-        for (testsupport::ScriptedEndpoint* endpoint : endpoints) {
-            if (endpoint->IsOpen() && endpoint->LastPort() == gamePort + 1) {
-                return endpoint;
-            }
-        }
-        return nullptr;
+        return testsupport::OpenEndpointAt(endpoints, gamePort);
     }
 
     int OpenCount() const {

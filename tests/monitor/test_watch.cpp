@@ -11,6 +11,7 @@
 #include "fakes/scripted_endpoint.h"
 #include "monitor/watch/watch.h"
 #include "monitor/watch/watch_changes.h"
+#include "tests/support/scripted_query_services.h"
 
 using namespace monitor;
 using namespace Qt::Literals::StringLiterals;
@@ -72,17 +73,7 @@ Answer Silent() {
 // watch's own round timer.
 struct Rig {
     QueryServices Services() {
-        return {[this] {
-                    auto endpoint = std::make_unique<testsupport::ScriptedEndpoint>();
-                    endpoints.push_back(endpoint.get());
-                    return endpoint;
-                },
-                [this] {
-                    auto timer = std::make_unique<testsupport::ManualTimer>();
-                    timers.push_back(timer.get());
-                    return timer;
-                },
-                &clock};
+        return testsupport::ScriptedQueryServices(endpoints, timers, clock);
     }
 
     std::unique_ptr<platform::Timer> RoundTimer() {
@@ -92,12 +83,7 @@ struct Rig {
     }
 
     testsupport::ScriptedEndpoint* EndpointOf(int gamePort) {
-        for (testsupport::ScriptedEndpoint* endpoint : endpoints) {
-            if (endpoint->IsOpen() && endpoint->LastPort() == gamePort + 1) {
-                return endpoint;
-            }
-        }
-        return nullptr;
+        return testsupport::OpenEndpointAt(endpoints, gamePort);
     }
 
     int SentCount() const {
