@@ -96,7 +96,8 @@ private Q_SLOTS:
         // the requests reached the server's query port, game port + 1
         QCOMPARE(rig.simulator.QueryPort(0), quint16(rig.table.entries[0].port.toInt() + 1));
         QCOMPARE(rig.simulator.Requests(0),
-                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\", "\\players\\"}));
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\",
+                                    kPropertiesRequest.toByteArray(), "\\players\\"}));
         const ServerEntry& entry = rig.table.entries[0];
         QCOMPARE(entry.name, QByteArray("Alpha"));
         QCOMPARE(entry.players, QByteArray(" 3/16"));
