@@ -21,17 +21,15 @@ constexpr int kPruneBatch = 2000;
 // Rounds held in memory while the database stays busy; older ones go first beyond this.
 constexpr int kMaxPendingRounds = 120;
 
-// One prepared statement, finalised when it goes.
+// One use of a prepared statement of the store's cache, reset when it goes.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    explicit Statement(sqlite3_stmt* prepared) : m_stmt(prepared) {}
+    ~Statement() { Reset(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool IsPrepared() const { return m_rc == SQLITE_OK && m_stmt != nullptr; }
+    bool IsPrepared() const { return m_stmt != nullptr; }
     Statement& Bind(int column, qint64 value) {
         sqlite3_bind_int64(m_stmt, column, value);
         return *this;
@@ -41,10 +39,12 @@ public:
                           int(value.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    int Step() { return IsPrepared() ? sqlite3_step(m_stmt) : m_rc; }
+    int Step() { return IsPrepared() ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
     void Reset() {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
     }
     qint64 Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
     bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
@@ -57,7 +57,6 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_ERROR;
 };
 
 bool IsDamage(int rc) {
@@ -106,6 +105,8 @@ CREATE TABLE joined(
     server_id INTEGER NOT NULL,
     time INTEGER NOT NULL);
 CREATE INDEX joined_by_time ON joined(time);
+CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+INSERT INTO meta VALUES('generation', 0);
 )sql";
 
 // The steps from each schema to the next, the first making schema 1 from an empty file.
@@ -124,7 +125,26 @@ HistoryStore::~HistoryStore() {
     Close();
 }
 
+sqlite3_stmt* HistoryStore::Prepared(const char* sql) const {
+    if (!m_db) {
+        return nullptr;
+    }
+    sqlite3_stmt*& prepared = m_statements[sql];
+    if (!prepared && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
+                                        nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+    }
+    return prepared;
+}
+
 void HistoryStore::Close() {
+    m_generation = -1;
+    for (sqlite3_stmt* prepared : std::as_const(m_statements)) {
+        sqlite3_finalize(prepared);
+    }
+    m_statements.clear();
+    m_serverIds.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -198,7 +218,7 @@ platform::Result HistoryStore::OpenFile(const QString& path, bool* isDamaged) {
     sqlite3_busy_timeout(m_db, kHistoryBusyTimeoutMs);
     // The check reads every page; a file that is no database fails here already.
     {
-        Statement check(m_db, "PRAGMA quick_check(1)");
+        Statement check(Prepared("PRAGMA quick_check(1)"));
         rc = check.Step();
         if (rc != SQLITE_ROW || check.Bytes(0) != "ok") {
             *isDamaged = rc == SQLITE_ROW || IsDamage(rc);
@@ -232,7 +252,7 @@ platform::Result HistoryStore::Migrate() {
     if (platform::Result begun = Exec("BEGIN IMMEDIATE"); !begun) {
         return begun;
     }
-    Statement version(m_db, "PRAGMA user_version");
+    Statement version(Prepared("PRAGMA user_version"));
     const int rc = version.Step();
     if (rc != SQLITE_ROW) {
         platform::Result failed = Failure(u"cannot read the schema version"_s);
@@ -269,7 +289,7 @@ std::optional<qint64> HistoryStore::FindServerId(const HistoryServer& server) co
     if (!m_db) {
         return std::nullopt;
     }
-    Statement find(m_db, "SELECT id FROM server WHERE address=?1 AND port=?2");
+    Statement find(Prepared("SELECT id FROM server WHERE address=?1 AND port=?2"));
     find.Bind(1, server.address).Bind(2, server.port);
     if (find.Step() == SQLITE_ROW) {
         return find.Int(0);
@@ -278,17 +298,40 @@ std::optional<qint64> HistoryStore::FindServerId(const HistoryServer& server) co
 }
 
 qint64 HistoryStore::ServerId(const HistoryServer& server) {
-    Statement upsert(m_db,
-                     "INSERT INTO server(address, port, name) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(address, port) DO UPDATE SET name=excluded.name "
-                     "WHERE excluded.name<>x'' RETURNING id");
-    upsert.Bind(1, server.address).Bind(2, server.port).Bind(3, server.name);
-    if (upsert.Step() == SQLITE_ROW) {
-        return upsert.Int(0);
+    // Ids are remembered while no writer forgot the history (CheckGeneration).
+    const QByteArray key = server.address + ':' + server.port;
+    const auto known = m_serverIds.constFind(key);
+    if (known != m_serverIds.cend() && (server.name.isEmpty() || server.name == known->name)) {
+        return known->id;
     }
-    // No row comes back when the update was skipped (a silent server keeps its known name).
-    const std::optional<qint64> id = FindServerId(server);
-    return id.value_or(-1);
+    Statement upsert(
+        Prepared("INSERT INTO server(address, port, name) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(address, port) DO UPDATE SET name=excluded.name "
+                 "WHERE excluded.name<>x'' RETURNING id, name"));
+    upsert.Bind(1, server.address).Bind(2, server.port).Bind(3, server.name);
+    qint64 id = -1;
+    QByteArray name;
+    if (upsert.Step() == SQLITE_ROW) {
+        id = upsert.Int(0);
+        name = upsert.Bytes(1);
+    } else if (std::optional<HistoryServer> found = FindServer(server.address, server.port)) {
+        // No row comes back when the update was skipped (a silent server keeps its known name).
+        id = FindServerId(server).value_or(-1);
+        name = found->name;
+    }
+    if (id >= 0) {
+        m_serverIds.insert(key, {id, name});
+    }
+    return id;
+}
+
+void HistoryStore::CheckGeneration() {
+    Statement read(Prepared("SELECT value FROM meta WHERE key='generation'"));
+    const qint64 generation = read.Step() == SQLITE_ROW ? read.Int(0) : -1;
+    if (generation != m_generation || generation < 0) {
+        m_serverIds.clear();
+        m_generation = generation;
+    }
 }
 
 platform::Result HistoryStore::AddRound(const QList<HistoryObservation>& round) {
@@ -325,12 +368,13 @@ platform::Result HistoryStore::WriteRound(const QList<HistoryObservation>& round
     if (platform::Result begun = Exec("BEGIN IMMEDIATE"); !begun) {
         return begun;
     }
-    Statement sample(m_db,
-                     "INSERT INTO sample(server_id, time, answered, players, humans, bots, "
-                     "maximum, map, ping) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    Statement seen(m_db,
-                   "INSERT INTO seen(name, server_id, time) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(name, server_id) DO UPDATE SET time=max(time, excluded.time)");
+    CheckGeneration();
+    Statement sample(
+        Prepared("INSERT INTO sample(server_id, time, answered, players, humans, bots, "
+                 "maximum, map, ping) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    Statement seen(
+        Prepared("INSERT INTO seen(name, server_id, time) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(name, server_id) DO UPDATE SET time=max(time, excluded.time)"));
     for (const HistoryObservation& observation : round) {
         const qint64 id = ServerId(observation.server);
         if (id < 0) {
@@ -376,8 +420,9 @@ platform::Result HistoryStore::AddJoin(const HistoryServer& server) {
     if (platform::Result begun = Exec("BEGIN IMMEDIATE"); !begun) {
         return begun;
     }
+    CheckGeneration();
     const qint64 id = ServerId(server);
-    Statement join(m_db, "INSERT INTO joined(server_id, time) VALUES(?1, ?2)");
+    Statement join(Prepared("INSERT INTO joined(server_id, time) VALUES(?1, ?2)"));
     join.Bind(1, id).Bind(2, NowS());
     if (id < 0 || join.Step() != SQLITE_DONE) {
         platform::Result failed = Failure(u"cannot store the join"_s);
@@ -394,6 +439,7 @@ platform::Result HistoryStore::Forget() {
     }
     if (platform::Result cleared = Exec("BEGIN IMMEDIATE; DELETE FROM sample; DELETE FROM hour; "
                                         "DELETE FROM seen; DELETE FROM joined; DELETE FROM server; "
+                                        "UPDATE meta SET value=value+1 WHERE key='generation'; "
                                         "COMMIT;");
         !cleared) {
         (void)Exec("ROLLBACK");
@@ -412,7 +458,7 @@ bool HistoryStore::MaintainStep() {
     const qint64 nowS = NowS();
     const qint64 currentHourS = nowS - nowS % 3600;
     // The oldest finished hour that holds samples not folded yet.
-    Statement oldest(m_db, "SELECT min(time) FROM sample WHERE folded=0 AND time<?1");
+    Statement oldest(Prepared("SELECT min(time) FROM sample WHERE folded=0 AND time<?1"));
     oldest.Bind(1, currentHourS);
     if (oldest.Step() == SQLITE_ROW && !oldest.IsNull(0)) {
         const qint64 hourS = oldest.Int(0) - oldest.Int(0) % 3600;
@@ -420,7 +466,7 @@ bool HistoryStore::MaintainStep() {
         if (!Exec("BEGIN IMMEDIATE")) {
             return false;  // busy: the next step tries again
         }
-        Statement fold(m_db, R"sql(
+        Statement fold(Prepared(R"sql(
             INSERT INTO hour(server_id, hour, samples, answered, humans_min, humans_sum,
                              humans_max, players_sum)
             SELECT server_id, ?1, count(*), sum(answered),
@@ -436,10 +482,10 @@ bool HistoryStore::MaintainStep() {
                 humans_sum=humans_sum+excluded.humans_sum,
                 humans_max=coalesce(max(humans_max, excluded.humans_max), humans_max,
                                     excluded.humans_max),
-                players_sum=players_sum+excluded.players_sum)sql");
+                players_sum=players_sum+excluded.players_sum)sql"));
         fold.Bind(1, hourS);
-        Statement mark(m_db,
-                       "UPDATE sample SET folded=1 WHERE folded=0 AND time>=?1 AND time<?1+3600");
+        Statement mark(
+            Prepared("UPDATE sample SET folded=1 WHERE folded=0 AND time>=?1 AND time<?1+3600"));
         mark.Bind(1, hourS);
         if (fold.Step() != SQLITE_DONE || mark.Step() != SQLITE_DONE || !Exec("COMMIT")) {
             (void)Exec("ROLLBACK");
@@ -467,7 +513,7 @@ bool HistoryStore::MaintainStep() {
          nowS - kHourKeepS},
     };
     for (const Prune& prune : prunes) {
-        Statement remove(m_db, prune.sql);
+        Statement remove(Prepared(prune.sql));
         remove.Bind(1, prune.beforeS).Bind(2, kPruneBatch);
         if (remove.Step() != SQLITE_DONE) {
             return false;
@@ -484,7 +530,7 @@ QList<HistoryServer> HistoryStore::Servers() const {
     if (!m_db) {
         return servers;
     }
-    Statement all(m_db, "SELECT address, port, name FROM server ORDER BY id");
+    Statement all(Prepared("SELECT address, port, name FROM server ORDER BY id"));
     while (all.Step() == SQLITE_ROW) {
         servers.append({all.Bytes(0), all.Bytes(1), all.Bytes(2)});
     }
@@ -496,7 +542,7 @@ std::optional<HistoryServer> HistoryStore::FindServer(const QByteArray& address,
     if (!m_db) {
         return std::nullopt;
     }
-    Statement find(m_db, "SELECT address, port, name FROM server WHERE address=?1 AND port=?2");
+    Statement find(Prepared("SELECT address, port, name FROM server WHERE address=?1 AND port=?2"));
     find.Bind(1, address).Bind(2, port);
     if (find.Step() == SQLITE_ROW) {
         return HistoryServer{find.Bytes(0), find.Bytes(1), find.Bytes(2)};
@@ -510,9 +556,9 @@ QList<HistorySample> HistoryStore::Samples(const HistoryServer& server, qint64 s
     if (!id) {
         return samples;
     }
-    Statement read(m_db,
-                   "SELECT time, answered, players, humans, bots, maximum, map, ping FROM sample "
-                   "WHERE server_id=?1 AND time>=?2 ORDER BY time, rowid");
+    Statement read(
+        Prepared("SELECT time, answered, players, humans, bots, maximum, map, ping FROM sample "
+                 "WHERE server_id=?1 AND time>=?2 ORDER BY time, rowid"));
     read.Bind(1, *id).Bind(2, sinceS);
     while (read.Step() == SQLITE_ROW) {
         samples.append({read.Int(0), read.Int(1) != 0, int(read.Int(2)), int(read.Int(3)),
@@ -546,9 +592,9 @@ QList<HistoryHour> HistoryStore::Hours(const HistoryServer& server, qint64 since
     if (!id) {
         return hours;
     }
-    Statement read(m_db,
-                   "SELECT hour, samples, answered, humans_min, humans_sum, humans_max, "
-                   "players_sum FROM hour WHERE server_id=?1 AND hour>=?2 ORDER BY hour");
+    Statement read(
+        Prepared("SELECT hour, samples, answered, humans_min, humans_sum, humans_max, "
+                 "players_sum FROM hour WHERE server_id=?1 AND hour>=?2 ORDER BY hour"));
     read.Bind(1, *id).Bind(2, sinceS - sinceS % 3600);
     while (read.Step() == SQLITE_ROW) {
         hours.append(HourFrom(read.Int(0), read.Int(1), read.Int(2), !read.IsNull(3), read.Int(3),
@@ -563,13 +609,13 @@ QList<HistoryHour> HistoryStore::HoursWithRecent(const HistoryServer& server, qi
     if (!id) {
         return hours;
     }
-    Statement read(m_db, R"sql(
+    Statement read(Prepared(R"sql(
         SELECT time - time % 3600 AS h, count(*), sum(answered),
                min(CASE WHEN answered THEN humans END),
                total(CASE WHEN answered THEN humans ELSE 0 END),
                max(CASE WHEN answered THEN humans END),
                total(CASE WHEN answered THEN players ELSE 0 END)
-        FROM sample WHERE server_id=?1 AND folded=0 AND time>=?2 GROUP BY h ORDER BY h)sql");
+        FROM sample WHERE server_id=?1 AND folded=0 AND time>=?2 GROUP BY h ORDER BY h)sql"));
     read.Bind(1, *id).Bind(2, sinceS - sinceS % 3600);
     while (read.Step() == SQLITE_ROW) {
         HistoryHour recent = HourFrom(read.Int(0), read.Int(1), read.Int(2), !read.IsNull(3),
@@ -605,10 +651,10 @@ std::optional<qint64> HistoryStore::LastAnswered(const HistoryServer& server) co
         return std::nullopt;
     }
     // Minute samples first; beyond them the last hour with an answer.
-    Statement read(m_db,
-                   "SELECT max(t) FROM (SELECT max(time) AS t FROM sample WHERE server_id=?1 AND "
-                   "answered UNION ALL SELECT max(hour) + 3599 FROM hour WHERE server_id=?1 AND "
-                   "answered>0)");
+    Statement read(
+        Prepared("SELECT max(t) FROM (SELECT max(time) AS t FROM sample WHERE server_id=?1 AND "
+                 "answered UNION ALL SELECT max(hour) + 3599 FROM hour WHERE server_id=?1 AND "
+                 "answered>0)"));
     read.Bind(1, *id);
     if (read.Step() == SQLITE_ROW && !read.IsNull(0)) {
         return read.Int(0);
@@ -620,9 +666,9 @@ std::optional<PlayerSighting> HistoryStore::LastSeen(const QByteArray& name) con
     if (!m_db) {
         return std::nullopt;
     }
-    Statement read(m_db,
-                   "SELECT s.name, s.time, v.address, v.port, v.name FROM seen s JOIN server v "
-                   "ON v.id=s.server_id WHERE s.name=?1 ORDER BY s.time DESC LIMIT 1");
+    Statement read(
+        Prepared("SELECT s.name, s.time, v.address, v.port, v.name FROM seen s JOIN server v "
+                 "ON v.id=s.server_id WHERE s.name=?1 ORDER BY s.time DESC LIMIT 1"));
     read.Bind(1, name);
     if (read.Step() == SQLITE_ROW) {
         return PlayerSighting{
@@ -636,10 +682,10 @@ QList<RecentJoin> HistoryStore::RecentJoins(int limit) const {
     if (!m_db) {
         return joins;
     }
-    Statement read(m_db,
-                   "SELECT v.address, v.port, v.name, max(j.time) AS last, count(*) FROM joined j "
-                   "JOIN server v ON v.id=j.server_id GROUP BY j.server_id "
-                   "ORDER BY last DESC LIMIT ?1");
+    Statement read(
+        Prepared("SELECT v.address, v.port, v.name, max(j.time) AS last, count(*) FROM joined j "
+                 "JOIN server v ON v.id=j.server_id GROUP BY j.server_id "
+                 "ORDER BY last DESC LIMIT ?1"));
     read.Bind(1, limit);
     while (read.Step() == SQLITE_ROW) {
         joins.append(

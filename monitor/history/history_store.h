@@ -14,6 +14,7 @@
 // kHourKeepS. Nothing here goes to the network.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/result.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace monitor {
 
@@ -145,8 +147,20 @@ private:
     qint64 NowS() const { return m_clock.NowMs() / 1000; }
     qint64 ServerId(const HistoryServer& server);  // made when missing; -1 on failure
     std::optional<qint64> FindServerId(const HistoryServer& server) const;
+    // Inside a write: forgets the remembered server ids when another writer forgot the history.
+    void CheckGeneration();
+
+    // The statement of an SQL text kept prepared until Close (keyed by the literal's address).
+    sqlite3_stmt* Prepared(const char* sql) const;
 
     const platform::Clock& m_clock;
+    mutable QHash<const char*, sqlite3_stmt*> m_statements;
+    struct KnownServer {
+        qint64 id = -1;
+        QByteArray name;
+    };
+    QHash<QByteArray, KnownServer> m_serverIds;  // "address:port"; valid for m_generation
+    qint64 m_generation = -1;
     sqlite3* m_db = nullptr;
     bool m_isWritable = false;
     QString m_path;

@@ -251,6 +251,13 @@ private Q_SLOTS:
         QVERIFY(!file.readAll().contains("Zed"));
         QVERIFY(store.Open(m_path));  // and it goes on
         QVERIFY(store.AddRound({Observation(7000, true, 2)}));
+
+        // Another program forgets while this one keeps writing: its next samples still count.
+        HistoryStore other(m_clock);
+        QVERIFY(other.Open(m_path));
+        QVERIFY(other.Forget());
+        QVERIFY(store.AddRound({Observation(7000, true, 3)}));
+        QCOMPARE(other.Samples(*other.FindServer("127.0.0.1", "7000"), 0).size(), 1);
     }
 
     void observationOfAQueriedEntry_data() {
