@@ -1,5 +1,6 @@
 #include "monitor/history/history_chart.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -110,6 +111,15 @@ QString BusyHoursText(const QList<BusyHour>& busy) {
                          .arg(hour.hour, 2, 10, QChar(u'0')));
     }
     return parts.join(u", "_s);
+}
+
+QString LastAnsweredText(std::optional<qint64> lastS, qint64 nowS) {
+    if (!lastS) {
+        return u"Never answered (in the history)"_s;
+    }
+    return u"Last answered %1 (%2)"_s.arg(
+        AgoText(*lastS, nowS),
+        QDateTime::fromSecsSinceEpoch(*lastS).toString(u"yyyy-MM-dd HH:mm"_s));
 }
 
 QString AgoText(qint64 thenS, qint64 nowS) {

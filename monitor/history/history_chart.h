@@ -43,6 +43,10 @@ QList<BusyHour> UsuallyBusy(const QList<HistoryHour>& hours, int utcOffsetS, int
 // "Sat 20:00, Fri 21:00"; empty when none.
 QString BusyHoursText(const QList<BusyHour>& busy);
 
+// "Last answered 2 hours ago (2026-03-02 14:05)" in local time; "Never answered (in the
+// history)" without a time.
+QString LastAnsweredText(std::optional<qint64> lastS, qint64 nowS);
+
 // "2 hours ago", "just now", "3 days ago", from a past time.
 QString AgoText(qint64 thenS, qint64 nowS);
 

@@ -1,5 +1,6 @@
 #include "monitor/history/history_sample.h"
 
+#include "monitor/history/history_round.h"
 #include "monitor/query/server_sort.h"
 
 namespace monitor {
@@ -39,6 +40,16 @@ HistoryObservation ObservationOf(const ServerEntry& entry, bool isAnswered, bool
         }
     }
     return observation;
+}
+
+QList<HistoryObservation> ObservationsOf(const std::vector<ServerResult>& round) {
+    QList<HistoryObservation> observations;
+    observations.reserve(qsizetype(round.size()));
+    for (const ServerResult& result : round) {
+        observations.append(
+            ObservationOf(result.entry, result.isAnswered, result.arePlayersComplete));
+    }
+    return observations;
 }
 
 }  // namespace monitor
