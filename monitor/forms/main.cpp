@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
         services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
         services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer(), this);
     m_dialogs->SetWatch(m_watch);
+    m_dialogs->SetHistory(m_history.get());
     if (m_history) {
         m_watch->Logic().SetRoundListener([this](const std::vector<ServerResult>& round) {
             m_history->Record(ObservationsOf(round));
