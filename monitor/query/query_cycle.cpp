@@ -5,6 +5,7 @@
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,7 +16,6 @@ namespace {
 constexpr QByteArrayView kNoAnswerPing = "9999";
 constexpr int kStoredAddressCut = 16;
 constexpr int kStoredPortCut = 5;
-constexpr int kHighestPort = 65535;
 
 QByteArray CutTo(const QByteArray& text, int width) {
     return text.first(std::min<qsizetype>(text.size(), width));
@@ -109,7 +109,7 @@ bool QueryCycle::SendQuery() {
     // A port the network cannot carry would wrap around to some other port; report it as a
     // server that cannot be reached instead.
     const qint64 queryPort = qint64(*gamePort) + 1;
-    if (queryPort < 1 || queryPort > kHighestPort) {
+    if (!platform::IsPort(queryPort)) {
         ReportFailure();
         return true;
     }
