@@ -4,6 +4,7 @@
 
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,17 +14,7 @@ namespace {
 
 // A whole number of at most five digits; -1 otherwise.
 int SmallNumber(QByteArrayView text) {
-    if (text.isEmpty() || text.size() > 5) {
-        return -1;
-    }
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::DecimalDigits(text, 5).value_or(-1);
 }
 
 quint32 AddressValue(const QByteArray& address) {

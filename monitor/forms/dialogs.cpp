@@ -16,6 +16,7 @@
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -161,6 +162,7 @@ void MonitorDialogs::Information(int row) {
         },
         m_watch && m_watch->IsMarked(server), IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
+    frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();
     m_session.EndInformation();
 }

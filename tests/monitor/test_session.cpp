@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
+#include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
 #include "monitor/join/nicknames.h"
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void joinSwapsPictureAndCountdownRestoresIt();
     void refusedOrFailedJoinsLeaveEverything();
     void scanPacing();
+    void historyKeepsEachRefreshScanAndJoin();
 };
 
 void TestSession::startUpSequence_data() {
@@ -478,6 +481,54 @@ void TestSession::scanPacing() {
     // Nothing listed: nothing to scan.
     SessionOnFolder empty(ServersIni({}));
     QVERIFY(!empty.Start().BeginScan());
+}
+
+void TestSession::historyKeepsEachRefreshScanAndJoin() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "10.0.0.2:77a7 B", "10.0.0.3:7777 C"}));
+    MonitorSession& session = on.Start();
+    QTemporaryDir dir;
+    testsupport::ManualClock clock;
+    clock.SetNowMs(qint64(1772409600) * 1000);
+    monitor::HistoryKeeper history(clock, std::make_unique<ManualTimer>());
+    QStringList statusLines;
+    history.SetStatusHandler([&](const QString& line) { statusLines << line; });
+    session.SetHistory(&history);
+    history.Open(dir.filePath(u"history.sqlite"_s));
+    QVERIFY(history.IsOpen());
+
+    // A scan: the first answers, the second cannot be asked, the third gives no answer in time.
+    monitor::ScanPacer& scan = session.Scan();
+    scan.onFinished = [&] { session.EndScan(); };
+    QVERIFY(session.BeginScan());
+    scan.SetRunning(true);
+    scan.Activate();
+    monitor::MonitorSessionProbe::Table(session).entries[0].players = " 3/16";
+    monitor::MonitorSessionProbe::CycleOwner(session).ScanNext();
+    on.scanTimer->Fire();
+    on.scanTimer->Fire();
+    // A refresh of the first that gets no answer; a ping and a join.
+    session.Refresh(0);
+    for (int fire = 0; fire < 10 && history.Store().Samples({"10.0.0.1", "7777", {}}, 0).size() < 2;
+         ++fire) {
+        on.shared->Fire();
+    }
+    session.Ping(2);
+    session.Join(0, false);
+
+    const monitor::HistoryStore& store = history.Store();
+    const QList<monitor::HistorySample> first = store.Samples({"10.0.0.1", "7777", {}}, 0);
+    QCOMPARE(first.size(), 2);
+    QVERIFY(first[0].isAnswered);
+    QCOMPARE(first[0].players, 3);
+    QVERIFY(!first[1].isAnswered);
+    QVERIFY(store.Samples({"10.0.0.2", "77a7", {}}, 0).isEmpty());
+    const QList<monitor::HistorySample> third = store.Samples({"10.0.0.3", "7777", {}}, 0);
+    QCOMPARE(third.size(), 1);
+    QVERIFY(!third[0].isAnswered);
+    QCOMPARE(store.RecentJoins().size(), 1);
+    QCOMPARE(store.RecentJoins()[0].server.address, "10.0.0.1");
+    QVERIFY(statusLines.isEmpty());
+    session.SetHistory(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestSession)
