@@ -100,6 +100,13 @@ rm -rf "$extracted"
 dpkg-deb -x "$deb" "$extracted"
 [ "$("$extracted/usr/bin/vantor-query" --version)" = "vantor-query $version" ] ||
     fail "the packaged vantor-query does not run"
+# A port below 1000 is never queried: a round without any network.
+set +e
+metrics=$("$extracted/usr/bin/vantor-query" --prometheus 127.0.0.1:9 2>/dev/null)
+status=$?
+set -e
+[ "$status" -eq 1 ] && grep -q '^vantor_server_up{server="127.0.0.1:9",name="",map=""} 0$' <<<"$metrics" ||
+    fail "the packaged vantor-query --prometheus printed (status $status): $metrics"
 
 # lintian: no errors; the warnings and notes are shown.
 set +e
