@@ -155,6 +155,7 @@ private:
 
     const platform::Clock& m_clock;
     mutable QHash<const char*, sqlite3_stmt*> m_statements;
+    mutable int m_prepareFailure = 0;  // the code of the last statement that did not prepare
     struct KnownServer {
         qint64 id = -1;
         QByteArray name;
