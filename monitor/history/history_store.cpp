@@ -679,6 +679,19 @@ std::optional<PlayerSighting> HistoryStore::LastSeen(const QByteArray& name) con
     return std::nullopt;
 }
 
+QList<PlayerSighting> HistoryStore::LatestSightings() const {
+    QList<PlayerSighting> sightings;
+    // SQLite takes the other columns of a max() group from the row holding the maximum.
+    Statement read(
+        Prepared("SELECT s.name, max(s.time), v.address, v.port, v.name FROM seen s "
+                 "JOIN server v ON v.id=s.server_id GROUP BY s.name"));
+    while (read.Step() == SQLITE_ROW) {
+        sightings.append(
+            {read.Bytes(0), {read.Bytes(2), read.Bytes(3), read.Bytes(4)}, read.Int(1)});
+    }
+    return sightings;
+}
+
 QList<RecentJoin> HistoryStore::RecentJoins(int limit) const {
     QList<RecentJoin> joins;
     if (!m_db) {

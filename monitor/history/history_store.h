@@ -134,6 +134,8 @@ public:
     std::optional<qint64> LastAnswered(const HistoryServer& server) const;
     // The latest sighting of a player of exactly this name.
     std::optional<PlayerSighting> LastSeen(const QByteArray& name) const;
+    // The latest sighting of every name seen.
+    QList<PlayerSighting> LatestSightings() const;
     // Servers joined, the latest first.
     QList<RecentJoin> RecentJoins(int limit = 50) const;
     qint64 PendingRounds() const { return m_pending.size(); }
