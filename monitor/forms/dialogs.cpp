@@ -133,6 +133,7 @@ void MonitorDialogs::Friends() {
             }
         },
         &m_parent);
+    friends.SetHistory(m_history);
     friends.Reload();
     friends.exec();
 }
