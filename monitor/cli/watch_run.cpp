@@ -7,6 +7,7 @@
 #include "monitor/cli/query_options.h"
 #include "monitor/watch/watch_changes.h"
 #include "platform/clock.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 
 namespace monitor::cli {
@@ -26,10 +27,16 @@ int RunWatch(const QueryOptions& options, const QueryTargets& targets) {
     watch.SetIntervalMs(options.watchSeconds.value_or(0) * 1000);
     watch.SetRoundLimit(options.watchRounds.value_or(0));
     watch.SetServers(watched);
-    watch.SetLineHandler([](const QByteArray& line) { WriteOut(line); });
     QEventLoop loop;
+    // Nobody reads the lines any more: rounds would query servers for nothing.
+    watch.SetLineHandler([&loop](const QByteArray& line) {
+        if (!WriteOut(line)) {
+            loop.quit();
+        }
+    });
     watch.SetFinishedHandler([&loop] { loop.quit(); });
     const platform::StopSignals stop([&loop] { loop.quit(); });
+    const platform::OutputClosedWatch outputClosed([&loop] { loop.quit(); });
     watch.Start();
     loop.exec();
     watch.Stop();
