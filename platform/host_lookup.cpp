@@ -1,4 +1,5 @@
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -80,17 +81,11 @@ bool IsDottedAddress(QStringView text) {
         return false;
     }
     for (const QStringView part : parts) {
-        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(u'0'))) {
+        if (part.size() > 1 && part.startsWith(u'0')) {
             return false;
         }
-        int value = 0;
-        for (const QChar c : part) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (value > 255) {
+        const std::optional<int> value = DecimalDigits(part, 3);
+        if (!value || *value > 255) {
             return false;
         }
     }

@@ -49,8 +49,8 @@ _vantor_query() {
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
-            --info --timeout --retry --system-folder --file --parallel --sequential --master
-            --gametype --up --not-empty --not-full --sort --watch --rounds
+            --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
+            --master --gametype --up --not-empty --not-full --sort --watch --rounds
             --favourites --lan --lan-target --lan-port" -- "$cur")
         return 0
     fi

@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "platform/host_lookup.h"
 #include "platform/ini_file.h"
+#include "platform/port_number.h"
 #include "platform/program_folder.h"
 #include "platform/text_encoding.h"
 
@@ -23,18 +24,7 @@ namespace {
 
 // A whole decimal number of at most six digits, blanks around allowed; -1 otherwise.
 int WholeNumber(QByteArrayView text) {
-    const QByteArrayView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 6) {
-        return -1;
-    }
-    int value = 0;
-    for (const char c : trimmed) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::DecimalDigits(text.trimmed(), 6).value_or(-1);
 }
 
 // The browser's own reading of FavoriteCount: the leading number, 0 when there is none.
@@ -57,7 +47,8 @@ bool ParseEntry(const QByteArray& entry, Favourite* favourite) {
     }
     const QByteArray host = fields[1].trimmed();
     const int queryPort = WholeNumber(fields[2]);
-    if (!platform::IsServerHost(QString::fromLatin1(host)) || queryPort < 2 || queryPort > 65535) {
+    if (!platform::IsServerHost(QString::fromLatin1(host)) || !platform::IsPort(queryPort) ||
+        !platform::IsPort(queryPort - 1)) {
         return false;
     }
     favourite->description = DecodeServerText(fields[0].trimmed());

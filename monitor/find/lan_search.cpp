@@ -1,6 +1,7 @@
 #include "monitor/find/lan_search.h"
 
 #include "platform/network_interfaces.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,18 +14,15 @@ std::optional<int> ParseBeaconReply(QByteArrayView reply) {
     }
     const QByteArrayView rest = reply.sliced(3);
     qsizetype digits = 0;
-    int port = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
-        if (digits == 5) {
-            return std::nullopt;  // six digits or more: no port
-        }
-        port = port * 10 + (rest[digits] - '0');
         ++digits;
     }
-    if (digits == 0 || port < 2 || port > 65535) {
+    // Six digits or more are no port; query port 1 leaves no game port.
+    const std::optional<quint16> port = platform::ParsePort(rest.first(digits));
+    if (!port || !platform::IsPort(*port - 1)) {
         return std::nullopt;
     }
-    return port;
+    return int(*port);
 }
 
 LanSearchTargets LocalNetworkTargets() {

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "monitor/find/found_servers.h"
 #include "monitor/forms/about.h"
 #include "monitor/forms/add.h"
 #include "monitor/forms/find.h"
@@ -16,6 +15,8 @@
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
+#include "monitor/history/history_keeper.h"
+#include "monitor/query/player_counts.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -161,6 +162,7 @@ void MonitorDialogs::Information(int row) {
         },
         m_watch && m_watch->IsMarked(server), IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
+    frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();
     m_session.EndInformation();
 }

@@ -1,4 +1,5 @@
 #include "monitor/settings/server_address.h"
+#include "platform/port_number.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace monitor {
 namespace {
 
 constexpr QStringView kLinkScheme = u"unreal://";
-constexpr int kHighestPort = 65535;
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -52,15 +52,17 @@ ParsedServerAddress ParseServerAddress(QStringView text) {
     if (host.isEmpty()) {
         return Rejected(u"no address before the port"_s);
     }
-    if (!std::all_of(portText.begin(), portText.end(), IsDigit) || portText.size() > 5) {
+    const std::optional<int> port = platform::DecimalDigits(portText, platform::kPortDigits);
+    if (!port) {
         return Rejected(u"'%1' is not a port number"_s.arg(portText));
     }
-    const int port = portText.toInt();
-    if (port < 1 || port > kHighestPort) {
-        return Rejected(u"port %1 is outside 1 to 65535"_s.arg(portText));
+    if (!platform::IsPort(*port)) {
+        return Rejected(u"port %1 is outside %2 to %3"_s.arg(portText)
+                            .arg(platform::kLowestPort)
+                            .arg(platform::kHighestPort));
     }
     ServerAddress address;
-    address.port = port;
+    address.port = *port;
     address.isDotted = platform::IsDottedAddress(host);
     if (!platform::IsServerHost(host)) {
         return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
