@@ -7,6 +7,7 @@
 #include "monitor/query/parallel_query.h"
 #include "platform/conversions.h"
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -161,12 +162,12 @@ QString CheckSources(QueryOptions& options) {
         return u"--lan-port goes with --lan"_s;
     }
     for (const QString& text : std::as_const(options.lanPorts)) {
-        const std::optional<int> port = platform::StrToInt(text);
-        if (!port || *port < 1 || *port > 65535) {
+        const std::optional<quint16> port = platform::ParsePort(text);
+        if (!port) {
             return u"--lan-port wants a port from 1 to 65535"_s;
         }
-        if (!options.lanBeaconPorts.contains(quint16(*port))) {
-            options.lanBeaconPorts.append(quint16(*port));
+        if (!options.lanBeaconPorts.contains(*port)) {
+            options.lanBeaconPorts.append(*port);
         }
     }
     if (options.isFromFavourites || options.isFromLan) {

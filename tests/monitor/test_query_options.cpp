@@ -301,7 +301,7 @@ void TestQueryOptions::usageErrors_data() {
     QTest::newRow("lan and a server") << QStringList{u"--lan"_s, server} << QStringList{sources};
     QTest::newRow("lan port without lan")
         << QStringList{u"--lan-port=9777"_s} << QStringList{u"--lan-port goes with --lan"_s};
-    for (const QString& port : {u"0"_s, u"65536"_s, u"beacon"_s}) {
+    for (const QString& port : {u"0"_s, u"65536"_s, u"+9777"_s, u"beacon"_s}) {
         QTest::addRow("lan port %s", qPrintable(port))
             << QStringList{u"--lan"_s, u"--lan-port"_s, port}
             << QStringList{u"--lan-port wants a port from 1 to 65535"_s};
