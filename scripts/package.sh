@@ -108,9 +108,15 @@ set -e
 [ "$status" -eq 1 ] && grep -q '^vantor_server_up{server="127.0.0.1:9",name="",map=""} 0$' <<<"$metrics" ||
     fail "the packaged vantor-query --prometheus printed (status $status): $metrics"
 
-# lintian: no errors; the warnings and notes are shown.
+# lintian: no errors; the warnings and notes are shown. It advises against running as root, so
+# as root it runs as nobody when that user can read the package.
+lint=(lintian)
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
+    runuser -u nobody -- test -r "$deb" 2>/dev/null; then
+    lint=(runuser -u nobody -- lintian)
+fi
 set +e
-lintian --display-info "$deb" >"$out/lintian.txt" 2>&1
+"${lint[@]}" --display-info "$deb" >"$out/lintian.txt" 2>&1
 lintian_status=$?
 set -e
 cat "$out/lintian.txt"

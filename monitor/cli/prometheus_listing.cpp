@@ -40,7 +40,7 @@ std::optional<QByteArray> Players(const Outcome& outcome) {
     return outcome.isAnswered ? Number(PlayerCount(outcome.entry)) : std::nullopt;
 }
 
-// Known only when the server told which of its players are bots.
+// Known when the query learnt them (the whole player list, or the server's bot count).
 std::optional<QByteArray> Humans(const Outcome& outcome) {
     return outcome.isAnswered ? Number(outcome.entry.match.humans) : std::nullopt;
 }

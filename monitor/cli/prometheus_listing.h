@@ -18,8 +18,8 @@ QByteArray PrometheusLabelValue(const QByteArray& serverText);
 // per server in the order given. A server listed twice is written once, by its first outcome,
 // since a repeated series makes the collector drop the whole file. Every server gets
 // vantor_server_up; the counts and the ping only a server that answered and told them (a
-// silent server has no value for them, and a server that never said which players are bots no
-// humans or bots: unknown, not zero). The samples carry the labels server
+// silent server has no value for them, nor a server whose humans and bots the query did not
+// learn: unknown, not zero). The samples carry the labels server
 // (ADDRESS:PORT), name and map; no time stamps, which the collector refuses. A family without
 // samples is left out; vantor_query_duration_seconds (roundMs) is always there.
 QByteArray PrometheusExposition(const QList<Outcome>& round, qint64 roundMs);

@@ -334,7 +334,8 @@ private Q_SLOTS:
         up.map = "CTF-Face";
         up.maxPlayers = 12;
         up.players = {{"Amy", "5", 40, "0", "Female Commando"},
-                      {"Rook", "3", 41, "1", "Male Commando"}};
+                      {"Rook", "3", 41, "1", "Male Commando"},
+                      {"Loque", "9", 0, "1", "Male Commando", true}};
         gamesim::SimServer silent;
         silent.isSilent = true;
         gamesim::GameServerSimulator simulator;
@@ -371,12 +372,15 @@ private Q_SLOTS:
 
         // Counts and ping for the server that answered only, with its labels.
         for (const char* name :
-             {"vantor_server_players", "vantor_server_max_players", "vantor_server_ping_seconds"}) {
+             {"vantor_server_players", "vantor_server_humans", "vantor_server_bots",
+              "vantor_server_max_players", "vantor_server_ping_seconds"}) {
             const QList<Sample> samples = read.Of(name);
             QCOMPARE(samples.size(), 1);
             QCOMPARE(samples[0].labels, upSamples[0].labels);
         }
-        QCOMPARE(read.Of("vantor_server_players")[0].value, 2.0);
+        QCOMPARE(read.Of("vantor_server_players")[0].value, 3.0);
+        QCOMPARE(read.Of("vantor_server_humans")[0].value, 2.0);
+        QCOMPARE(read.Of("vantor_server_bots")[0].value, 1.0);
         QCOMPARE(read.Of("vantor_server_max_players")[0].value, 12.0);
         const double ping = read.Of("vantor_server_ping_seconds")[0].value;
         QVERIFY2(ping >= 0 && ping < 0.7, QByteArray::number(ping).constData());
