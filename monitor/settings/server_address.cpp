@@ -12,10 +12,6 @@ namespace {
 
 constexpr QStringView kLinkScheme = u"unreal://";
 
-bool IsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 ParsedServerAddress Rejected(const QString& reason) {
     return ParsedServerAddress{std::nullopt, reason};
 }
