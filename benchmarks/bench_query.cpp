@@ -242,7 +242,7 @@ struct BatchRun {
 };
 
 // Queries every simulated server once with the parallel engine, as vantor-query does.
-BatchRun RunBatch(int servers, int delayMs, int silentIndex = -1) {
+BatchRun RunBatch(int servers, int delayMs, int silentIndex = -1, int timeoutMs = 0) {
     BatchRun run;
     bench::SimulatorProcess simulator(servers, delayMs, silentIndex);
     if (!simulator.IsReady()) {
@@ -250,6 +250,9 @@ BatchRun RunBatch(int servers, int delayMs, int silentIndex = -1) {
     }
     run.isStarted = true;
     monitor::ParallelQuery query(monitor::RealQueryServices(), monitor::kDefaultParallelQueries);
+    if (timeoutMs > 0) {
+        query.SetTimeoutMs(timeoutMs);
+    }
     QEventLoop loop;
     query.SetResultHandler(
         [&run](const monitor::ServerResult& result) { run.results.append(result); });
@@ -307,6 +310,62 @@ void ParallelPace() {
         qlonglong(many.elapsedMs));
 }
 
+// The counts of humans and bots: the property requests beside the players, the reply read whole,
+// and the bots counted in the parse.
+void HumansAndBots() {
+    constexpr int kServers = 20;
+    constexpr int kDelayMs = 40;
+    const BatchRun all = RunBatch(kServers, kDelayMs);
+    if (!all.isStarted) {
+        std::printf("humans and bots: kv-gamesim could not start\n");
+        return;
+    }
+    const int told = int(std::count_if(
+        all.results.begin(), all.results.end(), [](const monitor::ServerResult& result) {
+            return result.entry.match.spectators.has_value() && result.entry.match.humans;
+        }));
+    std::printf(
+        "query of %d servers at %d ms with the property requests (%d answered, %d told their "
+        "spectators): %lld ms (target <= 150 ms)\n",
+        kServers, kDelayMs, Answered(all), told, qlonglong(all.elapsedMs));
+
+    constexpr int kTimeoutMs = 1000;
+    const BatchRun oneSilent = RunBatch(kServers, kDelayMs, kServers - 1, kTimeoutMs);
+    std::printf(
+        "query of %d servers answering and 1 silent, time-out %d ms (%d answered): %lld ms "
+        "(target <= 1050 ms)\n",
+        kServers - 1, kTimeoutMs, Answered(oneSilent), qlonglong(oneSilent.elapsedMs));
+
+    QByteArray datagram;
+    for (int n = 0; n < monitor::kPlayerSlots; ++n) {
+        const QByteArray num = QByteArray::number(n);
+        const QByteArray piece = "\\player_" + num + "\\Bj\xc3\xb6rn " + num + "\\frags_" + num +
+                                 "\\" + QByteArray::number(n * 7 % 50 - 5) + "\\ping_" + num +
+                                 "\\ 0\\team_" + num + "\\255\\mesh_" + num +
+                                 "\\Male Commando\\ngsecret_" + num +
+                                 (n % 4 == 0 ? "\\true" : "\\bot");
+        if (datagram.size() + piece.size() > 1970) {
+            break;
+        }
+        datagram += piece;
+    }
+    datagram += "\\queryid\\12.1\\final\\";
+    datagram = datagram.leftJustified(2000, '\0');
+    monitor::PlayerCounts counts;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int round = 0; round < kParseRounds; ++round) {
+        monitor::PlayerSlots slots;
+        monitor::ParsePlayers(datagram, slots);
+        counts = monitor::CountPlayers(slots);
+    }
+    const double meanUs = double(elapsed.nsecsElapsed()) / 1000.0 / kParseRounds;
+    std::printf(
+        "parse of a 2000-byte players datagram with the bot count (%d humans, %d bots): mean "
+        "%.1f us (target <= 50 us)\n",
+        counts.humans, counts.bots, meanUs);
+}
+
 void ParallelPingAccuracy() {
     constexpr int kServers = 20;
     for (const int delayMs : {40, 1200}) {
@@ -339,5 +398,6 @@ int main(int argc, char* argv[]) {
     ParallelPace();
     ParallelPingAccuracy();
     ParseCost();
+    HumansAndBots();
     return 0;
 }

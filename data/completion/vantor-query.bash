@@ -39,7 +39,8 @@ _vantor_query() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return 0 ;;
         --sort)
-            local keys=(ping name players map gametype -ping -name -players -map -gametype)
+            local keys=(ping name players humans map gametype -ping -name -players -humans -map
+                -gametype)
             local done_part=""
             [[ $cur == *,* ]] && done_part=${cur%,*},
             mapfile -t COMPREPLY < <(compgen -P "$done_part" -W "${keys[*]}" -- "${cur##*,}")
@@ -53,7 +54,7 @@ _vantor_query() {
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
             --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
-            --master --gametype --up --not-empty --not-full --sort --watch --rounds
+            --master --gametype --up --not-empty --not-full --has-humans --sort --watch --rounds
             --favourites --lan --lan-target --lan-port --history --since --recent --forget-history
             --no-history" -- "$cur")
         return 0

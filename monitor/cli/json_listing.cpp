@@ -10,6 +10,10 @@ namespace monitor::cli {
 
 namespace {
 
+QJsonValue Known(const std::optional<int>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
 QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
     const ServerEntry& entry = outcome.entry;
     QJsonObject object{
@@ -19,16 +23,28 @@ QJsonObject ToJson(const Outcome& outcome, bool wantsInfo) {
         {u"gametype"_s, AsText(entry.gameType)}, {u"password"_s, AsText(entry.password)},
         {u"answered"_s, outcome.isAnswered},     {u"playersComplete"_s, outcome.arePlayersComplete},
     };
+    const MatchState& match = entry.match;
+    object.insert(u"humans"_s, Known(match.humans));
+    object.insert(u"bots"_s, Known(match.bots));
+    object.insert(u"spectators"_s, Known(match.spectators));
+    object.insert(u"maxSpectators"_s, Known(match.maxSpectators));
+    object.insert(u"timeLeftSeconds"_s, Known(match.timeLeftSeconds));
+    object.insert(u"overtime"_s,
+                  match.overtime ? QJsonValue(*match.overtime) : QJsonValue(QJsonValue::Null));
     QJsonArray players;
     for (const PlayerRecord& slot : entry.slots) {
         if (slot.IsEmpty()) {
             break;
         }
-        players.append(QJsonObject{{u"name"_s, AsText(slot.name)},
-                                   {u"frags"_s, AsText(slot.frags)},
-                                   {u"ping"_s, AsText(slot.ping)},
-                                   {u"team"_s, AsText(slot.team)},
-                                   {u"mesh"_s, AsText(slot.mesh)}});
+        QJsonObject player{{u"name"_s, AsText(slot.name)},
+                           {u"frags"_s, AsText(slot.frags)},
+                           {u"ping"_s, AsText(slot.ping)},
+                           {u"team"_s, AsText(slot.team)},
+                           {u"mesh"_s, AsText(slot.mesh)}};
+        if (slot.isBot) {
+            player.insert(u"bot"_s, true);
+        }
+        players.append(player);
     }
     object.insert(u"playerList"_s, players);
     if (wantsInfo) {

@@ -18,8 +18,8 @@ Outcome FromResult(const ServerResult& result, bool wantsInfo) {
     outcome.isAnswered = result.isAnswered;
     outcome.arePlayersComplete = result.arePlayersComplete;
     if (wantsInfo) {
-        outcome.info =
-            ServerInfoRows(result.capturedReply, outcome.entry.address, outcome.entry.ping);
+        outcome.info = ServerInfoRows(result.capturedReply, outcome.entry.address,
+                                      outcome.entry.ping, outcome.entry.match);
     }
     return outcome;
 }

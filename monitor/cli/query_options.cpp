@@ -61,8 +61,13 @@ const std::vector<OptionRow> kRows = {
     {u"not-empty", u"", u"List only servers with at least one player.", &Q::isNotEmptyOnly, true},
     {u"not-full", u"", u"List only servers with fewer players than their maximum.",
      &Q::isNotFullOnly, true},
+    {u"has-humans", u"",
+     u"List only servers known to have at least one human player (bots are told apart by the "
+     u"server's players list).",
+     &Q::hasHumansOnly, true},
     {u"sort", u"KEYS",
-     u"Order the listing by comma-separated KEYS among ping, name, players, map, gametype; a "
+     u"Order the listing by comma-separated KEYS among ping, name, players, humans, map, "
+     u"gametype; a "
      u"leading - sorts descending (default: the order given).",
      &Q::sortKeys, true},
     {u"watch", u"SECONDS",
@@ -273,6 +278,7 @@ ResultFilter QueryOptions::Filter() const {
     filter.isAnsweredOnly = isAnsweredOnly;
     filter.isNotEmptyOnly = isNotEmptyOnly;
     filter.isNotFullOnly = isNotFullOnly;
+    filter.hasHumansOnly = hasHumansOnly;
     return filter;
 }
 

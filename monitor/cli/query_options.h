@@ -32,6 +32,7 @@ struct QueryOptions {
     std::optional<QString> gameTypePrefix;
     bool isAnsweredOnly = false;
     bool isNotEmptyOnly = false;
+    bool hasHumansOnly = false;
     bool isNotFullOnly = false;
     // The query.
     std::optional<int> timeoutMs;

@@ -9,6 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace monitor::cli {
 
+namespace {
+
+// A count, or an empty field when the server did not tell it.
+QString Known(const std::optional<int>& value) {
+    return value ? QString::number(*value) : QString();
+}
+
+}  // namespace
+
 // A server text as one field of a raw line. The text is shown as the other listings show it,
 // with two changes that keep each line one line and each field one field: a backslash of the
 // server's text is written "\\", and every character of the delimiter is written "\xNN" like
@@ -43,7 +52,12 @@ QString RawListing::Listing(const Outcome& outcome) {
                              players ? QString::number(*players) : QString(),
                              maximum ? QString::number(*maximum) : QString(),
                              Field(entry.ping.trimmed()),
-                             outcome.isAnswered ? u"yes"_s : u"no"_s};
+                             outcome.isAnswered ? u"yes"_s : u"no"_s,
+                             Known(entry.match.humans),
+                             Known(entry.match.bots),
+                             Known(entry.match.spectators),
+                             Known(entry.match.maxSpectators),
+                             Known(entry.match.timeLeftSeconds)};
     QString text = fields.join(m_delimiter) + u'\n';
     if (!m_wantsPlayers) {
         return text;
@@ -53,7 +67,7 @@ QString RawListing::Listing(const Outcome& outcome) {
             break;
         }
         text += QStringList{Field(slot.name), Field(slot.frags), Field(slot.ping.trimmed()),
-                            Field(slot.team), Field(slot.mesh)}
+                            Field(slot.team), Field(slot.mesh),  slot.isBot ? u"bot"_s : u"human"_s}
                     .join(m_delimiter) +
                 u'\n';
     }

@@ -1,5 +1,7 @@
 #include "monitor/cli/text_listing.h"
 
+#include "monitor/query/match_text.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace monitor::cli {
@@ -16,18 +18,27 @@ QString TextListing::Listing(const Outcome& outcome) {
     text += u"  Address:   "_s + Printable(entry.address) + u'\n';
     text += u"  Port:      "_s + Printable(entry.port) + u'\n';
     text += u"  Password:  "_s + Printable(entry.password) + u'\n';
+    const MatchState& match = entry.match;
+    const auto known = [](const std::optional<int>& value) {
+        return value ? QString::number(*value) : u"unknown"_s;
+    };
+    text += u"  Humans:    "_s + known(match.humans) + u'\n';
+    text += u"  Bots:      "_s + known(match.bots) + u'\n';
+    text +=
+        u"  Spectators: "_s + known(match.spectators) + u'/' + known(match.maxSpectators) + u'\n';
+    text += u"  Time left: "_s + MatchTimeText(match) + u'\n';
     text += u"  Answered:  "_s + (outcome.isAnswered ? u"yes"_s : u"no"_s) + u'\n';
     if (outcome.isAnswered && !outcome.arePlayersComplete) {
         text += u"  Player list incomplete: the players reply never arrived whole\n"_s;
     }
-    text += u"  Player list (name, frags, ping, team, mesh):\n"_s;
+    text += u"  Player list (name, frags, ping, team, mesh; bots marked [bot]):\n"_s;
     for (const PlayerRecord& slot : entry.slots) {
         if (slot.IsEmpty()) {
             break;
         }
         text += u"    "_s + Printable(slot.name) + u'\t' + Printable(slot.frags) + u'\t' +
                 Printable(slot.ping) + u'\t' + Printable(slot.team) + u'\t' + Printable(slot.mesh) +
-                u'\n';
+                (slot.isBot ? u"\t[bot]"_s : QString()) + u'\n';
     }
     if (m_wantsInfo) {
         text += u"  Server information:\n"_s;

@@ -49,6 +49,8 @@ int CompareNumbers(const FoundServer& a, const FoundServer& b, FoundColumn colum
         case FoundColumn::Players:
             return a.playerCount != b.playerCount ? compareNumbers(a.playerCount, b.playerCount)
                                                   : compareNumbers(a.maxPlayers, b.maxPlayers);
+        case FoundColumn::Humans:
+            return compareNumbers(a.humans, b.humans);
         case FoundColumn::Address:
             return compareNumbers(AddressValue(a.entry.address), AddressValue(b.entry.address));
         case FoundColumn::Port:
@@ -78,6 +80,8 @@ QByteArray FoundServer::Text(FoundColumn column) const {
             return entry.port;
         case FoundColumn::Password:
             return entry.password;
+        case FoundColumn::Humans:
+            return humans >= 0 ? QByteArray::number(humans) : QByteArray();
     }
     return {};
 }
@@ -149,8 +153,10 @@ void FoundServers::SetResult(int index, const ServerEntry& entry, bool isAnswere
     }
     row.playerCount = -1;
     row.maxPlayers = -1;
+    row.humans = -1;
     if (isAnswered) {
         ParsePlayerCounts(entry.players, &row.playerCount, &row.maxPlayers);
+        row.humans = entry.match.humans.value_or(-1);
     }
 }
 
@@ -169,6 +175,9 @@ bool FoundServers::Passes(const FoundServer& row) const {
         return false;
     }
     if (m_filter.hidesEmpty && row.isAnswered && row.playerCount == 0) {
+        return false;
+    }
+    if (m_filter.hidesWithoutHumans && row.isAnswered && row.humans < 1) {
         return false;
     }
     if (m_filter.hidesFull && row.isAnswered && row.maxPlayers > 0 &&

@@ -13,9 +13,9 @@
 
 namespace monitor {
 
-// The columns of the main server list, in its order.
-enum class FoundColumn { Name, Ping, Players, Map, GameType, Address, Port, Password };
-inline constexpr int kFoundColumnCount = 8;
+// The columns of the main server list, in its order, then the humans among the players.
+enum class FoundColumn { Name, Ping, Players, Map, GameType, Address, Port, Password, Humans };
+inline constexpr int kFoundColumnCount = 9;
 
 // Mod servers run game types whose names start with this.
 inline constexpr QByteArrayView kModGameTypePrefix = "ZR";
@@ -39,6 +39,7 @@ struct FoundServer {
     bool isAnswered = false;
     int playerCount = -1;  // -1 while unknown
     int maxPlayers = -1;
+    int humans = -1;                // players that are not bots; -1 while unknown
     QList<QByteArray> playerNames;  // as the players reply gave them, in its order
 
     // The row as a server of the list, without players.
@@ -61,6 +62,8 @@ struct FoundFilter {
     bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
+    // Answered servers with no human known among their players (bots alone, or nobody).
+    bool hidesWithoutHumans = false;
     QString player;  // in a player's name, ignoring case; empty matches all
 };
 

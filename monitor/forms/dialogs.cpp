@@ -162,7 +162,7 @@ void MonitorDialogs::Information(int row) {
             }
         },
         m_watch && m_watch->IsMarked(server), IsFull(entry));
-    frmInfo()->InfoPrepare(entry.address, entry.ping);
+    frmInfo()->InfoPrepare(entry.address, entry.ping, entry.match);
     frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();
     m_session.EndInformation();

@@ -71,11 +71,13 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     m_hideEmpty->setObjectName("chkHideEmpty");
     m_hideFull = new QCheckBox("Hide &full", this);
     m_hideFull->setObjectName("chkHideFull");
+    m_hideWithoutHumans = new QCheckBox("Hide servers without &humans", this);
+    m_hideWithoutHumans->setObjectName("chkHideNoHumans");
 
     ReportList* list = MakeReportList(this, "ListView1",
                                       {"Server Name", "Ping", "Players", "Map Name", "Game Type",
-                                       "IP Address", "Port", "Password", "Players Found"},
-                                      {225, 40, 49, 110, 95, 100, 40, 60, 150});
+                                       "IP Address", "Port", "Password", "Humans", "Players Found"},
+                                      {225, 40, 49, 110, 95, 100, 40, 60, 52, 150});
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every row is one line of the same font: the view need not measure thousands of rows.
     list->setUniformRowHeights(true);
@@ -106,6 +108,7 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     filters->addWidget(m_modOnly);
     filters->addWidget(m_hideEmpty);
     filters->addWidget(m_hideFull);
+    filters->addWidget(m_hideWithoutHumans);
     layout->addLayout(filters);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_progress);
@@ -129,7 +132,7 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
             m_openFriends();
         }
     });
-    for (QCheckBox* box : {m_modOnly, m_hideEmpty, m_hideFull}) {
+    for (QCheckBox* box : {m_modOnly, m_hideEmpty, m_hideFull, m_hideWithoutHumans}) {
         connect(box, &QCheckBox::toggled, this, &TfrmFind::ApplyFilter);
     }
     connect(list->header(), &QHeaderView::sectionClicked, this, &TfrmFind::HeaderClicked);
@@ -222,6 +225,7 @@ void TfrmFind::ApplyFilter() {
     filter.isModOnly = m_modOnly->isChecked();
     filter.hidesEmpty = m_hideEmpty->isChecked();
     filter.hidesFull = m_hideFull->isChecked();
+    filter.hidesWithoutHumans = m_hideWithoutHumans->isChecked();
     filter.player = m_playerText->text();
     m_finder->Servers().SetFilter(filter);
     Render();

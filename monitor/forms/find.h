@@ -85,6 +85,7 @@ private:
     std::function<bool(const ServerEntry&)> m_isMarked;
     QCheckBox* m_modOnly = nullptr;
     QCheckBox* m_hideEmpty = nullptr;
+    QCheckBox* m_hideWithoutHumans = nullptr;
     QCheckBox* m_hideFull = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_refresh = nullptr;

@@ -17,7 +17,7 @@ namespace monitor {
 namespace {
 
 constexpr int kInfoWidthPx = 296;
-constexpr int kInfoHeightPx = 312;
+constexpr int kInfoHeightPx = 364;
 constexpr int kInfoHistoryHeightPx = 150;
 
 QListWidget* MakeColumn(QWidget* parent, const char* name, int widthPx, Qt::Alignment alignment) {
@@ -122,9 +122,11 @@ TfrmInfo::~TfrmInfo() {
     m_timer1->SetEnabled(false);
 }
 
-void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping) {
+void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping,
+                           const MatchState& match) {
     m_address = address;
     m_ping = ping;
+    m_match = match;
     m_done = false;
     m_listBox2->clear();
     m_progressBar1->setRange(0, kInfoProgressTicks);
@@ -171,7 +173,7 @@ void TfrmInfo::Timer1Timer() {
     m_done = true;
     m_timer1->SetEnabled(false);
     const QByteArray reply = m_session.InformationReply();
-    for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
+    for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping, m_match)) {
         AddRow(m_listBox2, ShownServerText(row.value));
     }
     m_progressBar1->setVisible(false);

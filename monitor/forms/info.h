@@ -1,4 +1,6 @@
 #pragma once
+
+#include "monitor/query/records.h"
 // The server information window: twenty labels beside the values of one fresh status reply,
 // filled once about two seconds after the window opens.
 
@@ -33,7 +35,8 @@ public:
                       std::unique_ptr<platform::Timer> timer = nullptr);
     ~TfrmInfo() override;
 
-    void InfoPrepare(const QByteArray& address, const QByteArray& ping);
+    void InfoPrepare(const QByteArray& address, const QByteArray& ping,
+                     const MatchState& match = {});
     // The history part below the facts (chart, last answered, usually busy), made at the first
     // call with a history; null: none is kept and the window keeps its size.
     void ShowHistory(const HistoryKeeper* history, const QByteArray& address,
@@ -69,6 +72,7 @@ private:
     std::function<void()> m_toggleSlotMark;
     QByteArray m_address;
     QByteArray m_ping;
+    MatchState m_match;
     int m_tickCount = 0;
     bool m_done = false;
 };

@@ -20,6 +20,7 @@
 #include "monitor/forms/watch_notices.h"
 #include "monitor/history/history_chart.h"
 #include "monitor/history/history_round.h"
+#include "monitor/query/match_text.h"
 #include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
@@ -33,9 +34,14 @@ namespace monitor {
 
 namespace {
 
-void SetRowTexts(QTreeWidgetItem* item, const ServerRow& row) {
+constexpr int kPlayersColumn = 2;
+
+// The row's texts; the Players column keeps " n/m" and tells humans, bots and spectators in its
+// tooltip once the server told them.
+void SetRowTexts(QTreeWidgetItem* item, const ServerRow& row, const MatchState& match) {
     SetItemTexts(*item, {row.name, row.ping, row.players, row.map, row.gameType, row.address,
                          row.port, row.password});
+    item->setToolTip(kPlayersColumn, PlayersTooltip(match));
 }
 
 QFrame* MakeSeparator(QWidget* parent) {
@@ -244,14 +250,14 @@ void TfrmMain::BuildToolbar(QWidget* toolbar) {
 
 void TfrmMain::RowChanged(int index) {
     if (QTreeWidgetItem* item = m_listView1->topLevelItem(index)) {
-        SetRowTexts(item, m_session->Row(index));
+        SetRowTexts(item, m_session->Row(index), MatchOfRow(index));
     }
 }
 
 void TfrmMain::ListChanged(ListChange change, int index) {
     switch (change) {
         case ListChange::Appended:
-            SetRowTexts(new QTreeWidgetItem(m_listView1), m_session->Row(index));
+            SetRowTexts(new QTreeWidgetItem(m_listView1), m_session->Row(index), MatchOfRow(index));
             break;
         case ListChange::Removed:
             delete m_listView1->takeTopLevelItem(index);
@@ -259,7 +265,7 @@ void TfrmMain::ListChanged(ListChange change, int index) {
         case ListChange::Reset:
             m_listView1->clear();
             for (int i = 0; i < m_session->RowCount(); ++i) {
-                SetRowTexts(new QTreeWidgetItem(m_listView1), m_session->Row(i));
+                SetRowTexts(new QTreeWidgetItem(m_listView1), m_session->Row(i), MatchOfRow(i));
             }
             m_listView1->clearSelection();
             m_listView1->setCurrentItem(nullptr);
@@ -280,9 +286,26 @@ void TfrmMain::PlayersChanged(int index) {
         if (player.name.isEmpty()) {
             continue;
         }
-        SetItemTexts(*new QTreeWidgetItem(m_listView2),
-                     {player.name, player.frags, player.ping, player.team, player.mesh});
+        auto* item = new QTreeWidgetItem(m_listView2);
+        SetItemTexts(*item, {player.name, player.frags, player.ping, player.team, player.mesh});
+        if (player.isBot) {
+            // The name stays as the server sent it; the row itself says "bot".
+            QFont font = item->font(0);
+            font.setItalic(true);
+            for (int column = 0; column < m_listView2->columnCount(); ++column) {
+                item->setFont(column, font);
+                item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+                item->setToolTip(column, QStringLiteral("Bot"));
+            }
+            item->setText(m_listView2->columnCount() - 1,
+                          item->text(m_listView2->columnCount() - 1) + QStringLiteral(" (bot)"));
+        }
     }
+}
+
+MatchState TfrmMain::MatchOfRow(int index) const {
+    return index >= 0 && index < kServerCapacity ? m_session->Table().entries[size_t(index)].match
+                                                 : MatchState{};
 }
 
 void TfrmMain::StatusChanged(const QString& text) {

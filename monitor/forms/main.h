@@ -99,6 +99,8 @@ private:
     void RowChanged(int index) override;
     void ListChanged(ListChange change, int index) override;
     void PlayersChanged(int index) override;
+    // What the last refresh of entry index told of its match (nothing outside the table).
+    MatchState MatchOfRow(int index) const;
     void StatusChanged(const QString& text) override;
     void CaptionChanged(const QString& caption) override;
     void GameStarted() override;

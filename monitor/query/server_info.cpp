@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "monitor/query/match_text.h"
 #include "monitor/query/protocol.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,7 +11,7 @@ namespace monitor {
 
 namespace {
 
-enum class Source { Key, Address, Ping };
+enum class Source { Key, Address, Ping, Humans, Bots, Spectators, TimeLeft };
 
 struct RowLayout {
     QStringView label;
@@ -40,12 +41,19 @@ constexpr std::array<RowLayout, kInfoRowCount> kRows{{
     {u"     Game Version", Source::Key, "\\gamever\\"},
     {u"       Admin Name", Source::Key, "\\AdminName\\"},
     {u"        Admin email", Source::Key, "\\AdminEmail\\"},
+    {u"             Humans", Source::Humans, {}},
+    {u"                  Bots", Source::Bots, {}},
+    {u"        Spectators", Source::Spectators, {}},
+    {u"          Time Left", Source::TimeLeft, {}},
 }};
 
 }  // namespace
 
 QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView address,
-                              QByteArrayView ping) {
+                              QByteArrayView ping, const MatchState& match) {
+    const auto known = [](const std::optional<int>& value) {
+        return value ? QByteArray::number(*value) : QByteArray("unknown");
+    };
     QList<InfoRow> rows;
     rows.reserve(kInfoRowCount);
     for (const RowLayout& layout : kRows) {
@@ -60,6 +68,20 @@ QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView addre
                 break;
             case Source::Ping:
                 row.value = ping.toByteArray();
+                break;
+            case Source::Humans:
+                row.value = known(match.humans);
+                break;
+            case Source::Bots:
+                row.value = known(match.bots);
+                break;
+            case Source::Spectators: {
+                const QString text = SpectatorsText(match);
+                row.value = text.isEmpty() ? QByteArray("unknown") : text.toLatin1();
+                break;
+            }
+            case Source::TimeLeft:
+                row.value = MatchTimeText(match).toLatin1();
                 break;
         }
         rows.append(row);

@@ -37,6 +37,11 @@ int Compare(const ServerEntry& a, const ServerEntry& b, SortKey key) {
             const int right = PlayerCount(b).value_or(-1);
             return left < right ? -1 : (left > right ? 1 : 0);
         }
+        case SortKey::Humans: {
+            const int left = a.match.humans.value_or(-1);
+            const int right = b.match.humans.value_or(-1);
+            return left < right ? -1 : (left > right ? 1 : 0);
+        }
         case SortKey::Name:
             return CompareTexts(a.name, b.name);
         case SortKey::Map:
@@ -64,12 +69,15 @@ std::optional<QList<SortOrder>> ParseSortKeys(QStringView text, QString* reason)
             order.key = SortKey::Name;
         } else if (word == u"players") {
             order.key = SortKey::Players;
+        } else if (word == u"humans") {
+            order.key = SortKey::Humans;
         } else if (word == u"map") {
             order.key = SortKey::Map;
         } else if (word == u"gametype") {
             order.key = SortKey::GameType;
         } else {
-            *reason = u"'%1' is no sort key (ping, name, players, map, gametype)"_s.arg(word);
+            *reason =
+                u"'%1' is no sort key (ping, name, players, humans, map, gametype)"_s.arg(word);
             return std::nullopt;
         }
         orders.append(order);
@@ -99,6 +107,9 @@ bool ResultFilter::Accepts(const ServerResult& result) const {
     }
     const std::optional<int> players = PlayerCount(result.entry);
     if (isNotEmptyOnly && players.value_or(0) < 1) {
+        return false;
+    }
+    if (hasHumansOnly && result.entry.match.humans.value_or(0) < 1) {
         return false;
     }
     if (isNotFullOnly) {

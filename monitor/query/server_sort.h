@@ -13,20 +13,21 @@
 
 namespace monitor {
 
-enum class SortKey { Ping, Name, Players, Map, GameType };
+enum class SortKey { Ping, Name, Players, Humans, Map, GameType };
 
 struct SortOrder {
     SortKey key = SortKey::Ping;
     bool isDescending = false;
 };
 
-// Comma-separated keys among ping, name, players, map, gametype, each with an optional leading
+// Comma-separated keys among ping, name, players, humans, map, gametype, each with an optional
+// leading
 // '-' for descending. On failure returns nothing and sets *reason.
 std::optional<QList<SortOrder>> ParseSortKeys(QStringView text, QString* reason);
 
 // A stable sort: results equal in every key keep their order. Ping and players compare as
 // numbers (a server without a ping number, e.g. never queried, after every number), texts
-// without regard to ASCII case.
+// without regard to ASCII case. Humans compare as numbers, an unknown count before 0.
 void SortResults(QList<ServerResult>& results, const QList<SortOrder>& orders);
 
 struct ResultFilter {
@@ -34,6 +35,7 @@ struct ResultFilter {
     bool isAnsweredOnly = false;
     bool isNotEmptyOnly = false;  // at least one player
     bool isNotFullOnly = false;   // fewer players than the maximum
+    bool hasHumansOnly = false;   // at least one human (not a bot) is known to play
 
     bool Accepts(const ServerResult& result) const;
 };

@@ -26,6 +26,7 @@ WatchChange ChangeOf(WatchChange::Kind kind, const ServerEntry& entry) {
     change.kind = kind;
     change.address = entry.address;
     change.port = entry.port;
+    change.humans = entry.match.humans;
     return change;
 }
 
@@ -180,6 +181,16 @@ std::vector<WatchChange> ChangeTracker::TakeRound(const std::vector<ServerResult
     return changes;
 }
 
+namespace {
+
+// The humans among the players, null while the server has not told them apart from bots.
+void AppendHumans(QByteArray& line, const std::optional<int>& humans) {
+    line += ",\"humans\":";
+    line += humans ? QByteArray::number(*humans) : QByteArray("null");
+}
+
+}  // namespace
+
 QByteArray WatchChangeLine(const WatchChange& change, const QDateTime& time) {
     QByteArray line = "{\"time\":";
     AppendJsonString(line, time.toUTC().toString(Qt::ISODate));
@@ -196,6 +207,7 @@ QByteArray WatchChangeLine(const WatchChange& change, const QDateTime& time) {
             AppendText(line, "name", change.name);
             AppendText(line, "map", change.map);
             AppendText(line, "players", change.players);
+            AppendHumans(line, change.humans);
             line += ",\"playerList\":[";
             for (qsizetype i = 0; i < change.playerList.size(); ++i) {
                 if (i > 0) {
@@ -207,9 +219,13 @@ QByteArray WatchChangeLine(const WatchChange& change, const QDateTime& time) {
             break;
         }
         case WatchChange::Kind::Map:
+            AppendText(line, "from", change.from);
+            AppendText(line, "to", change.to);
+            break;
         case WatchChange::Kind::Players:
             AppendText(line, "from", change.from);
             AppendText(line, "to", change.to);
+            AppendHumans(line, change.humans);
             break;
         case WatchChange::Kind::Left:
         case WatchChange::Kind::Joined:

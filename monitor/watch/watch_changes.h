@@ -12,15 +12,18 @@
 // Line format (UTF-8, one object per line, keys in this order; texts decoded as the watch
 // decodes server texts):
 //   {"time":"2026-12-17T20:15:02Z","server":"127.0.0.1:7777","event":"state","up":true,
-//    "name":"ZR Team Arena","map":"DM-Deck16][","players":"3/16","playerList":["Zed","Amy","Rook"]}
+//    "name":"ZR Team Arena","map":"DM-Deck16][","players":"3/16","humans":2,
+//    "playerList":["Zed","Amy","Rook"]}
 //   {"time":...,"server":...,"event":"state","up":false}
 //   {"time":...,"server":...,"event":"down"}
-//   {"time":...,"server":...,"event":"up","name":...,"map":...,"players":...,"playerList":[...]}
+//   {"time":...,"server":...,"event":"up","name":...,"map":...,"players":...,"humans":...,
+//    "playerList":[...]}
 //   {"time":...,"server":...,"event":"map","from":"DM-Deck16][","to":"CTF-Face"}
 //   {"time":...,"server":...,"event":"joined","player":"Zed"}
 //   {"time":...,"server":...,"event":"left","player":"Amy"}
-//   {"time":...,"server":...,"event":"players","from":"3/16","to":"2/16"}
-// "server" is the address and game port as given; "time" is UTC, to the second.
+//   {"time":...,"server":...,"event":"players","from":"3/16","to":"2/16","humans":1}
+// "humans" is null while the server has not told its humans from its bots. "server" is the address
+// and game port as given; "time" is UTC, to the second.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,6 +32,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "monitor/query/parallel_query.h"
@@ -49,6 +53,8 @@ struct WatchChange {
     QByteArray map;
     QByteArray players;
     QList<QByteArray> playerList;
+    // State, Up and Players: the humans among the players (bots told apart), when known.
+    std::optional<int> humans;
     QByteArray from;  // Map, Players
     QByteArray to;
     QByteArray player;  // Left, Joined

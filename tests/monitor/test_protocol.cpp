@@ -476,11 +476,12 @@ private Q_SLOTS:
             "adminname\\Jo\\adminemail\\jo@x\\");
         captured.append(QByteArray(2000 - captured.size(), '\0'));
         const QList<InfoRow> rows = ServerInfoRows(captured, "127.0.0.1", "9999");
-        QCOMPARE(rows.size(), 20);
+        QCOMPARE(rows.size(), 24);
         const QList<QByteArray> values{
-            "Alpha", "127.0.0.1",   "7777",     "9999",        "3",     "16",  "0",
-            "Deck",  "DM-Deck16][", "ZRDMGame", "openplaying", "False", "20",  "30",
-            " ",     "False",       "",         "436",         "Jo",    "jo@x"};
+            "Alpha",   "127.0.0.1",   "7777",     "9999",        "3",     "16",   "0",
+            "Deck",    "DM-Deck16][", "ZRDMGame", "openplaying", "False", "20",   "30",
+            " ",       "False",       "",         "436",         "Jo",    "jo@x", "unknown",
+            "unknown", "unknown",     "unknown"};
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows[i].value, values[i]);
         }
@@ -495,6 +496,20 @@ private Q_SLOTS:
         QCOMPARE(empty[3].value, QByteArray(""));
         QCOMPARE(empty[0].value, QByteArray(" "));
         QCOMPARE(empty[19].value, QByteArray(" "));
+
+        // who is on the server and the clock, from the last refresh
+        const auto told = [&](const MatchState& match) {
+            QList<QByteArray> tail;
+            for (const InfoRow& row : ServerInfoRows(captured, "127.0.0.1", "9", match).mid(20)) {
+                tail << row.value;
+            }
+            return tail;
+        };
+        QCOMPARE(told({2, 6, 1, 4, 754, false}), (QList<QByteArray>{"2", "6", "1/4", "12:34"}));
+        QCOMPARE(told({0, 8, std::nullopt, 2, 0, true}),
+                 (QList<QByteArray>{"0", "8", "?/2", "overtime"}));
+        QCOMPARE(ServerInfoRows(captured, "", "")[20].label, QString("             Humans"));
+        QCOMPARE(ServerInfoRows(captured, "", "")[23].label, QString("          Time Left"));
     }
 };
 

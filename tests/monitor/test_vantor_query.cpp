@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(first.value("ping").toString(), QString(" 41"));
         QCOMPARE(players[2].toObject().value("mesh").toString(), QString("Spectator"));
         const QJsonObject info = alpha.value("info").toObject();
-        QCOMPARE(info.size(), 20);
+        QCOMPARE(info.size(), 24);
+        QCOMPARE(info.value("             Humans").toString(), QString("3"));
         QCOMPARE(info.value("      Server Name").toString(), QString("Alpha"));
         QCOMPARE(info.value("         Server Port").toString(),
                  QString::number(simulator.GamePort(0)));
@@ -142,6 +143,76 @@ private Q_SLOTS:
         QVERIFY(quiet.value("playerList").toArray().isEmpty());
         QCOMPARE(quiet.value("info").toObject().value("      Server Name").toString(),
                  QString(" "));
+    }
+
+    // A server filling its places with bots, its reply in several datagrams: sent last-first it
+    // lists as sent in order, with humans, bots, spectators and the clock; --has-humans and
+    // --sort humans use the counts.
+    void humansBotsAndWholeReplies() {
+        const auto botPit = [](const QByteArray& name, int humans, bool isReversed) {
+            gamesim::SimServer server;
+            server.hostName = name;
+            server.map = "ZRDM-Fenwatch";
+            server.datagramBytes = 300;
+            server.reversesDatagrams = isReversed;
+            server.spectators = 1;
+            server.maxSpectators = 4;
+            server.remainingTimeSeconds = 754;
+            for (int i = 0; i < 8; ++i) {
+                gamesim::SimPlayer player{"P" + QByteArray::number(i), "1", 40, "255", "Trooper"};
+                player.isBot = i >= humans;
+                server.players << player;
+            }
+            return server;
+        };
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({botPit("Reversed Pit", 2, true),
+                                            botPit("Ordered Pit", 2, false),
+                                            botPit("Bots Only", 0, true)}));
+        const Run run =
+            RunQuery({"--json", Target(simulator, 0), Target(simulator, 1), Target(simulator, 2)});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray list = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(list.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject server = list[i].toObject();
+            QCOMPARE(server.value("name").toString(), i == 0 ? "Reversed Pit" : "Ordered Pit");
+            QCOMPARE(server.value("map").toString(), QString("ZRDM-Fenwatch"));
+            QCOMPARE(server.value("players").toString(), QString(" 8/16"));
+            QCOMPARE(server.value("humans").toInt(-1), 2);
+            QCOMPARE(server.value("bots").toInt(-1), 6);
+            QCOMPARE(server.value("spectators").toInt(-1), 1);
+            QCOMPARE(server.value("maxSpectators").toInt(-1), 4);
+            QCOMPARE(server.value("timeLeftSeconds").toInt(-1), 754);
+            const QJsonArray players = server.value("playerList").toArray();
+            QCOMPARE(players.size(), 8);
+            int bots = 0;
+            for (const QJsonValue& player : players) {
+                bots += player.toObject().value("bot").toBool() ? 1 : 0;
+            }
+            QCOMPARE(bots, 6);
+        }
+        QCOMPARE(list[2].toObject().value("humans").toInt(-1), 0);
+
+        const Run humansOnly = RunQuery({"--raw", ";", "--has-humans", "--sort", "-humans",
+                                         Target(simulator, 2), Target(simulator, 0)});
+        QCOMPARE(humansOnly.exitCode, 0);
+        const QList<QByteArray> lines = humansOnly.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(";Reversed Pit;") && lines[0].endsWith(";yes;2;6;1;4;754"),
+                 lines[0].constData());
+
+        // an old server answering no property: counts from its list, the rest unknown
+        gamesim::SimServer old = botPit("Old Pit", 3, false);
+        old.answersProperties = false;
+        gamesim::GameServerSimulator oldSimulator;
+        QVERIFY(oldSimulator.StartOnFreePorts({old}));
+        const Run oldRun = RunQuery({"--json", Target(oldSimulator, 0)});
+        const QJsonObject oldServer = QJsonDocument::fromJson(oldRun.out).array()[0].toObject();
+        QCOMPARE(oldServer.value("humans").toInt(-1), 3);
+        QCOMPARE(oldServer.value("bots").toInt(-1), 5);
+        QVERIFY(oldServer.value("spectators").isNull());
+        QVERIFY(oldServer.value("timeLeftSeconds").isNull());
     }
 
     // Servers of either encoding give the same texts, in JSON and in the text listing.
@@ -430,12 +501,12 @@ private Q_SLOTS:
         const QStringList expected = {
             line(
                 0,
-                u"\"state\",\"up\":true,\"name\":\"ZR Team Arena\",\"map\":\"DM-Deck16][\",\"players\":\"2/16\",\"playerList\":[\"Amy\",\"Rook\"]"_s),
+                u"\"state\",\"up\":true,\"name\":\"ZR Team Arena\",\"map\":\"DM-Deck16][\",\"players\":\"2/16\",\"humans\":2,\"playerList\":[\"Amy\",\"Rook\"]"_s),
             line(
                 1,
-                u"\"state\",\"up\":true,\"name\":\"ZR Duel\",\"map\":\"DM-Pyramid\",\"players\":\"1/2\",\"playerList\":[\"Kai\"]"_s),
+                u"\"state\",\"up\":true,\"name\":\"ZR Duel\",\"map\":\"DM-Pyramid\",\"players\":\"1/2\",\"humans\":1,\"playerList\":[\"Kai\"]"_s),
             line(0, u"\"joined\",\"player\":\"Zed\""_s),
-            line(0, u"\"players\",\"from\":\"2/16\",\"to\":\"3/16\""_s),
+            line(0, u"\"players\",\"from\":\"2/16\",\"to\":\"3/16\",\"humans\":3"_s),
             line(0, u"\"map\",\"from\":\"DM-Deck16][\",\"to\":\"CTF-Face\""_s),
             line(1, u"\"down\""_s),
         };

@@ -43,6 +43,7 @@ check() {  # line expected...
 }
 
 check "vantor-query --not-" --not-empty --not-full
+check "vantor-query --has" --has-humans
 check "vantor-query --ret" --retry
 check "vantor-query --sort ping,-pl" ping,-players
 check "vantor-query " 127.0.0.1:7777 10.1.2.3:7790

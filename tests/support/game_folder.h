@@ -22,7 +22,8 @@ public:
 
     // Copies a player keeps beside the programs' files ("Vantor.ini.backup", "KVUser.ini.before",
     // "..\\Help\\Logo.bup.mycopy" ...), two hours old, each holding its own name; returns their
-    // names. PlayersCopiesChanged() tells which of them is gone or changed (empty when all are kept).
+    // names. PlayersCopiesChanged() tells which of them is gone or changed (empty when all are
+    // kept).
     QStringList WritePlayersCopies();
     QStringList PlayersCopiesChanged(const QStringList& names) const;
 
