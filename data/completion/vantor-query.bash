@@ -47,14 +47,14 @@ _vantor_query() {
         --since)
             mapfile -t COMPREPLY < <(compgen -W "24h 7d" -- "$cur")
             return 0 ;;
-        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target)
+        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target | --lan-port)
             return 0 ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
-            --info --timeout --retry --system-folder --file --parallel --sequential --master
-            --gametype --up --not-empty --not-full --sort --watch --rounds
-            --favourites --lan --lan-target --history --since --recent --forget-history
+            --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
+            --master --gametype --up --not-empty --not-full --sort --watch --rounds
+            --favourites --lan --lan-target --lan-port --history --since --recent --forget-history
             --no-history" -- "$cur")
         return 0
     fi

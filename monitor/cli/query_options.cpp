@@ -7,6 +7,7 @@
 #include "monitor/query/parallel_query.h"
 #include "platform/conversions.h"
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +30,11 @@ const std::vector<OptionRow> kRows = {
      u"empty line.",
      &Q::wantsPlayers, true},
     {u"info", u"", u"Also run the server information query.", &Q::wantsInfo, true},
+    {u"prometheus", u"",
+     u"Print the round as Prometheus metrics in the text format node_exporter's textfile "
+     u"collector reads: vantor_server_up, _players, _humans, _bots, _max_players, "
+     u"_ping_seconds per server, and vantor_query_duration_seconds.",
+     &Q::isPrometheus, true},
     {u"timeout", u"MS", u"Wait this long for each reply (default 5000 ms).",
      NumberField{&Q::timeoutMs, 1, 600000, u"milliseconds"}},
     {u"retry", u"N",
@@ -85,8 +91,13 @@ const std::vector<OptionRow> kRows = {
      u"interface's broadcast address and 255.255.255.255, replies collected for 2 s.",
      &Q::isFromLan},
     {u"lan-target", u"ADDRESS",
-     u"With --lan: ask the dotted ADDRESS instead of the broadcast addresses (repeatable).",
+     u"With --lan: ask the dotted ADDRESS instead of the broadcast addresses (repeatable); only "
+     u"its replies count.",
      &Q::lanTargets},
+    {u"lan-port", u"PORT",
+     u"With --lan: ask the UDP PORT (1 to 65535) instead of the beacon ports 8777-8786 "
+     u"(repeatable); only replies from the ports asked count.",
+     &Q::lanPorts},
 };
 
 template <class... Ts>
@@ -141,6 +152,9 @@ QString CheckListing(const QueryOptions& options, const QList<const OptionRow*>&
     }
     if (options.isJson && options.rawDelimiter) {
         return u"--json and --raw exclude each other"_s;
+    }
+    if (options.isPrometheus && (options.isJson || options.rawDelimiter || options.wantsInfo)) {
+        return u"--prometheus excludes --json, --raw and --info"_s;
     }
     if (options.rawDelimiter && !IsUsableDelimiter(*options.rawDelimiter)) {
         return u"--raw wants a delimiter without letters, digits, backslashes or line breaks"_s;
@@ -201,6 +215,18 @@ QString CheckHistory(QueryOptions& options, const QList<const OptionRow*>& given
 QString CheckSources(QueryOptions& options) {
     if (!options.lanTargets.isEmpty() && !options.isFromLan) {
         return u"--lan-target goes with --lan"_s;
+    }
+    if (!options.lanPorts.isEmpty() && !options.isFromLan) {
+        return u"--lan-port goes with --lan"_s;
+    }
+    for (const QString& text : std::as_const(options.lanPorts)) {
+        const std::optional<quint16> port = platform::ParsePort(text);
+        if (!port) {
+            return u"--lan-port wants a port from 1 to 65535"_s;
+        }
+        if (!options.lanBeaconPorts.contains(*port)) {
+            options.lanBeaconPorts.append(*port);
+        }
     }
     if (options.isFromFavourites || options.isFromLan) {
         if ((options.isFromFavourites && options.isFromLan) || options.isFromMasters ||

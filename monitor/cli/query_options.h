@@ -27,6 +27,7 @@ struct QueryOptions {
     std::optional<QString> rawDelimiter;  // --raw: one line per server, fields so delimited
     bool wantsPlayers = false;            // --raw: one line per player after each server
     bool wantsInfo = false;
+    bool isPrometheus = false;  // --prometheus: the round as Prometheus metrics
     std::optional<QString> sortKeys;
     std::optional<QString> gameTypePrefix;
     bool isAnsweredOnly = false;
@@ -53,12 +54,14 @@ struct QueryOptions {
     bool isFromFavourites = false;
     bool isFromLan = false;
     QStringList lanTargets;
+    QStringList lanPorts;   // --lan-port, as written
     QStringList arguments;  // servers, or masters with --master
 
     // Filled by the checks from the fields above.
     QList<SortOrder> sortOrders;
     QList<MasterAddress> masters;       // --master with arguments
     QList<ServerAddress> namedServers;  // servers given as arguments
+    QList<quint16> lanBeaconPorts;      // --lan-port: the beacon ports to ask
 
     QString SystemFolder() const { return systemFolder.value_or(QString()); }
     int MaxInFlight() const;

@@ -10,6 +10,7 @@
 #include "monitor/history/history_store.h"
 #include "monitor/watch/watch_changes.h"
 #include "platform/clock.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,7 +32,6 @@ int RunWatch(const QueryOptions& options, const QueryTargets& targets) {
     watch.SetIntervalMs(options.watchSeconds.value_or(0) * 1000);
     watch.SetRoundLimit(options.watchRounds.value_or(0));
     watch.SetServers(watched);
-    watch.SetLineHandler([](const QByteArray& line) { WriteOut(line); });
     // Each round goes to the history Vantor keeps too; a failure is told once, the watch goes on.
     platform::WallClock wallClock;
     HistoryStore history(wallClock);
@@ -60,8 +60,15 @@ int RunWatch(const QueryOptions& options, const QueryTargets& targets) {
         }
     });
     QEventLoop loop;
+    // Nobody reads the lines any more: rounds would query servers for nothing.
+    watch.SetLineHandler([&loop](const QByteArray& line) {
+        if (!WriteOut(line)) {
+            loop.quit();
+        }
+    });
     watch.SetFinishedHandler([&loop] { loop.quit(); });
     const platform::StopSignals stop([&loop] { loop.quit(); });
+    const platform::OutputClosedWatch outputClosed([&loop] { loop.quit(); });
     watch.Start();
     loop.exec();
     watch.Stop();

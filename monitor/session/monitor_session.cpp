@@ -303,10 +303,8 @@ void MonitorSession::AddServerByName(const QString& address, const QString& port
                                      std::function<void(EntryCheck)> done) {
     m_hostLookup.Cancel();
     const QString host = address.trimmed();
-    // Digits and dots alone are an address, checked as typed (the resolver would take "10.0.0").
-    const bool isName =
-        std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.isLetter(); });
-    if (!isName || !platform::IsHostName(host)) {
+    // An address, or no host at all, is checked as typed (the resolver would take "10.0.0").
+    if (platform::IsDottedAddress(host) || !platform::IsServerHost(host)) {
         done(AddServer(address, port));
         return;
     }
