@@ -1,8 +1,10 @@
 #include "monitor/find/server_source.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +30,8 @@ QString SourceTitle(SourceKind kind) {
             return u"Game favourites"_s;
         case SourceKind::LocalNetwork:
             return u"Local network"_s;
+        case SourceKind::RecentlyPlayed:
+            return u"Recently played"_s;
     }
     return {};
 }
@@ -40,17 +44,61 @@ QByteArray SourceKey(SourceKind kind) {
             return "favourites";
         case SourceKind::LocalNetwork:
             return "lan";
+        case SourceKind::RecentlyPlayed:
+            return "recent";
     }
     return {};
 }
 
 SourceKind SourceOfKey(QByteArrayView key) {
-    for (const SourceKind kind : {SourceKind::Favourites, SourceKind::LocalNetwork}) {
+    for (const SourceKind kind :
+         {SourceKind::Favourites, SourceKind::LocalNetwork, SourceKind::RecentlyPlayed}) {
         if (key.trimmed().compare(SourceKey(kind), Qt::CaseInsensitive) == 0) {
             return kind;
         }
     }
     return SourceKind::Masters;
+}
+
+// --- recently played ---
+
+RecentSource::RecentSource(QList<RecentJoin> joins, QObject* parent)
+    : ServerSource(parent), m_joins(std::move(joins)) {}
+
+void RecentSource::Start() {
+    Cancel();
+    m_candidates.clear();
+    for (const RecentJoin& join : std::as_const(m_joins)) {
+        FoundCandidate candidate;
+        candidate.address = join.server.address;
+        candidate.gamePort = join.server.port.toInt();
+        candidate.description =
+            u"last joined "_s +
+            QDateTime::fromSecsSinceEpoch(join.lastJoinS).toString(u"yyyy-MM-dd HH:mm"_s);
+        if (candidate.gamePort > 0 &&
+            std::none_of(m_candidates.begin(), m_candidates.end(), [&](const FoundCandidate& c) {
+                return c.address == candidate.address && c.gamePort == candidate.gamePort;
+            })) {
+            m_candidates.append(candidate);
+        }
+    }
+    // Finished from the event loop, never from inside Start.
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation) {
+                Q_EMIT Finished();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QStringList RecentSource::Lines() const {
+    if (m_joins.isEmpty()) {
+        return {u"No server joined through Vantor in the history yet."_s};
+    }
+    return {u"%1 servers joined through Vantor, the latest first."_s.arg(m_joins.size())};
 }
 
 // --- masters ---

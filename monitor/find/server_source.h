@@ -13,15 +13,18 @@
 #include "monitor/find/game_favourites.h"
 #include "monitor/find/lan_search.h"
 #include "monitor/find/master_client.h"
+#include "monitor/history/history_store.h"
 #include "platform/host_lookup.h"
 
 namespace monitor {
 
-enum class SourceKind { Masters, Favourites, LocalNetwork };
+enum class SourceKind { Masters, Favourites, LocalNetwork, RecentlyPlayed };
 
-// "Master servers", "Game favourites", "Local network": as the window names the choice.
+// "Master servers", "Game favourites", "Local network", "Recently played": as the window names
+// the choice.
 QString SourceTitle(SourceKind kind);
-// "masters", "favourites", "lan": as settings store the choice; unknown text gives Masters.
+// "masters", "favourites", "lan", "recent": as settings store the choice; unknown text gives
+// Masters.
 QByteArray SourceKey(SourceKind kind);
 SourceKind SourceOfKey(QByteArrayView key);
 
@@ -115,6 +118,24 @@ private:
     LanSearchTargets m_targets;
     LanSearch m_search;
     QList<FoundCandidate> m_candidates;
+};
+
+// The servers joined through Vantor, the latest first, as the history keeps them; each one's
+// description gives the date of its last join (local time).
+class RecentSource final : public ServerSource {
+    Q_OBJECT
+
+public:
+    explicit RecentSource(QList<RecentJoin> joins, QObject* parent = nullptr);
+    void Start() override;
+    void Cancel() override { ++m_generation; }
+    const QList<FoundCandidate>& Candidates() const override { return m_candidates; }
+    QStringList Lines() const override;
+
+private:
+    QList<RecentJoin> m_joins;
+    QList<FoundCandidate> m_candidates;
+    quint64 m_generation = 0;
 };
 
 // Runs a source to its end on a local event loop (every source ends by its own limits), for

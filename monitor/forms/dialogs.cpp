@@ -112,6 +112,7 @@ void MonitorDialogs::FindServers() {
 void MonitorDialogs::OpenFind() {
     TfrmFind& find = Form(m_frmFind, m_session, &m_parent);
     find.SetSource(m_findSource);
+    find.SetHistory(m_history);
     find.SetWatchActions(
         [this] { Friends(); },
         [this](const ServerEntry& server) {

@@ -17,6 +17,7 @@
 #include "monitor/find/lan_search.h"
 #include "monitor/find/master_setting.h"
 #include "monitor/forms/dialog_frame.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
 
@@ -52,8 +53,8 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     m_sourceLines->setWordWrap(true);
     m_source = new QComboBox(this);
     m_source->setObjectName("cmbSource");
-    for (const SourceKind kind :
-         {SourceKind::Masters, SourceKind::Favourites, SourceKind::LocalNetwork}) {
+    for (const SourceKind kind : {SourceKind::Masters, SourceKind::Favourites,
+                                  SourceKind::LocalNetwork, SourceKind::RecentlyPlayed}) {
         m_source->addItem(SourceTitle(kind), int(kind));
     }
     m_filterText = new QLineEdit(this);
@@ -178,6 +179,11 @@ std::unique_ptr<ServerSource> TfrmFind::MakeSource(SourceKind kind) const {
     if (kind == SourceKind::Favourites) {
         return std::make_unique<FavouritesSource>(FavouriteFiles(m_session.GameBuild()));
     }
+    if (kind == SourceKind::RecentlyPlayed) {
+        return std::make_unique<RecentSource>(m_history && m_history->IsOpen()
+                                                  ? m_history->Store().RecentJoins()
+                                                  : QList<RecentJoin>());
+    }
     return std::make_unique<LanSource>(LocalNetworkTargets());
 }
 
@@ -197,6 +203,10 @@ void TfrmFind::btnRefreshClick() {
         }
         case SourceKind::Favourites:
             m_progress->setText("Reading the game's favourites ...");
+            m_finder->Start(MakeSource(kind));
+            break;
+        case SourceKind::RecentlyPlayed:
+            m_progress->setText("Reading the servers joined ...");
             m_finder->Start(MakeSource(kind));
             break;
         case SourceKind::LocalNetwork:

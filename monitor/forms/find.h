@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace monitor {
 
+class HistoryKeeper;
 class MonitorSession;
 
 class TfrmFind : public QDialog {
@@ -48,6 +49,8 @@ public:
     void SetWatchActions(std::function<void()> openFriends,
                          std::function<void(const ServerEntry&)> toggleSlotMark,
                          std::function<bool(const ServerEntry&)> isMarked);
+    // The history the "Recently played" source reads; null: that source lists nothing.
+    void SetHistory(const HistoryKeeper* history) { m_history = history; }
     // The right-click menu of the row at index (of the finder's rows), as it would open.
     QMenu* MakeRowMenu(int index);
     QLineEdit* PlayerFilter() const { return m_playerText; }
@@ -70,6 +73,7 @@ private:
     MonitorSession& m_session;
     std::unique_ptr<ServerFinder> m_finder;
     SourceFactory m_makeSource;
+    const HistoryKeeper* m_history = nullptr;
     bool m_hasSearched = false;
     QStringList m_rejectedMasters;  // the master setting's items that are no address
     QTimer m_renderTimer;           // answers arrive fast; the list is redrawn at most this often

@@ -3,6 +3,7 @@
 // cannot hold the file, a database of a later schema, and forgetting.
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "fakes/manual_clock.h"
+#include "monitor/find/server_source.h"
 #include "monitor/history/history_sample.h"
 #include "monitor/history/history_store.h"
 
@@ -149,6 +151,31 @@ private Q_SLOTS:
         QCOMPARE(joins[0].server.port, "7000");
         QCOMPARE(joins[0].lastJoinS, kStartS + 3660);
         QCOMPARE(joins[1].server.port, "7001");
+    }
+
+    // Find Servers' "Recently played": the servers joined, the latest first, each with the
+    // date of its last join.
+    void recentlyPlayedSource() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        QVERIFY(store.AddJoin({"10.0.0.1", "7777", "A"}));
+        m_clock.AdvanceMs(86400'000);
+        QVERIFY(store.AddJoin({"10.0.0.2", "7000", "B"}));
+        RecentSource source(store.RecentJoins());
+        RunSource(source);
+        const QList<FoundCandidate>& found = source.Candidates();
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found[0].address, "10.0.0.2");
+        QCOMPARE(found[0].gamePort, 7000);
+        const QString day =
+            QDateTime::fromSecsSinceEpoch(kStartS + 86400).toString(u"yyyy-MM-dd"_s);
+        QVERIFY2(found[0].description.startsWith(u"last joined "_s + day),
+                 qPrintable(found[0].description));
+        QCOMPARE(found[1].address, "10.0.0.1");
+        RecentSource none({});
+        RunSource(none);
+        QVERIFY(none.Candidates().isEmpty());
+        QCOMPARE(none.Lines().size(), 1);
     }
 
     void twoProcessesWritingAtOnceKeepEverySample() {
