@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -89,6 +90,15 @@ bool IsDottedAddress(QStringView text) {
         }
     }
     return true;
+}
+
+bool IsServerHost(QStringView text) {
+    if (IsDottedAddress(text)) {
+        return true;
+    }
+    const bool isNumbers = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    return !isNumbers && IsHostName(text);
 }
 
 class HostLookup::Private {

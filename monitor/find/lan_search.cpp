@@ -31,6 +31,7 @@ LanSearchTargets LocalNetworkTargets() {
     if (!targets.addresses.contains(kLimitedBroadcast)) {
         targets.addresses.append(kLimitedBroadcast.toString());
     }
+    targets.acceptsOtherAddresses = true;
     for (int i = 0; i < kBeaconPortCount; ++i) {
         targets.ports.append(quint16(kFirstBeaconPort + i));
     }
@@ -100,12 +101,16 @@ void LanSearch::EndpointReady() {
 void LanSearch::EndpointDataAvailable() {
     char area[platform::kDatagramAreaBytes];
     QString source;
-    const qint64 length = m_endpoint->Receive(area, sizeof area, &source, nullptr);
+    quint16 sourcePort = 0;
+    const qint64 length = m_endpoint->Receive(area, sizeof area, &source, &sourcePort);
     if (length < 0) {
         return;
     }
+    // Anyone may send to our port: only a beacon that was asked counts.
+    const bool isAsked = m_targets.ports.contains(sourcePort) &&
+                         (m_targets.acceptsOtherAddresses || m_targets.addresses.contains(source));
     const std::optional<int> queryPort = ParseBeaconReply(QByteArrayView(area, length));
-    if (!queryPort || m_servers.size() >= kMaxLanServers) {
+    if (!isAsked || !queryPort || m_servers.size() >= kMaxLanServers) {
         ++m_ignored;
         return;
     }

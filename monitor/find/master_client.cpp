@@ -32,7 +32,7 @@ std::optional<MasterAddress> ParseMasterAddress(QStringView text) {
     const qsizetype colon = trimmed.lastIndexOf(u':');
     MasterAddress address;
     address.host = (colon < 0 ? trimmed : trimmed.first(colon)).toString();
-    if (!platform::IsHostName(address.host)) {
+    if (!platform::IsServerHost(address.host)) {
         return std::nullopt;
     }
     if (colon >= 0) {

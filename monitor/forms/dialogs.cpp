@@ -15,6 +15,7 @@
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/query/player_counts.h"
 #include "monitor/session/monitor_session.h"
 
@@ -132,6 +133,7 @@ void MonitorDialogs::Friends() {
             }
         },
         &m_parent);
+    friends.SetHistory(m_history);
     friends.Reload();
     friends.exec();
 }
@@ -161,6 +163,7 @@ void MonitorDialogs::Information(int row) {
         },
         m_watch && m_watch->IsMarked(server), IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
+    frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();
     m_session.EndInformation();
 }

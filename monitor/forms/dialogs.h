@@ -9,6 +9,7 @@ class QWidget;
 
 namespace monitor {
 
+class HistoryKeeper;
 class MonitorSession;
 enum class SourceKind;
 class TfrmAbout;
@@ -40,6 +41,8 @@ public:
     void Friends();
     // The watch the friends dialog and the slot marks go to.
     void SetWatch(WatchNotices* watch) { m_watch = watch; }
+    // The history the information, friends and find windows read; null: none kept.
+    void SetHistory(HistoryKeeper* history) { m_history = history; }
     void ScanAll();
     void Information(int row);
     // The options popup of a row.
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
     WatchNotices* m_watch = nullptr;
+    HistoryKeeper* m_history = nullptr;
     SourceKind m_findSource;
 };
 

@@ -10,11 +10,14 @@
 #include "platform/clock.h"
 
 class QListWidget;
+class QVBoxLayout;
 class QProgressBar;
 class QPushButton;
 
 namespace monitor {
 
+class HistoryKeeper;
+class HistoryPanel;
 class MonitorSession;
 
 inline constexpr int kInfoTickMs = 200;
@@ -31,6 +34,11 @@ public:
     ~TfrmInfo() override;
 
     void InfoPrepare(const QByteArray& address, const QByteArray& ping);
+    // The history part below the facts (chart, last answered, usually busy), made at the first
+    // call with a history; null: none is kept and the window keeps its size.
+    void ShowHistory(const HistoryKeeper* history, const QByteArray& address,
+                     const QByteArray& port);
+    HistoryPanel* History() const { return m_history; }
     // "Tell me when a slot frees": offered for a full server (or one already marked), checked
     // while marked; a click runs toggle.
     void SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull);
@@ -56,6 +64,8 @@ private:
     QProgressBar* m_progressBar1 = nullptr;
     QPushButton* m_btnClose = nullptr;
     QPushButton* m_btnSlot = nullptr;
+    HistoryPanel* m_history = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     std::function<void()> m_toggleSlotMark;
     QByteArray m_address;
     QByteArray m_ping;

@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -16,12 +18,16 @@
 #include "monitor/forms/teal_list.h"
 #include "monitor/forms/tray_window.h"
 #include "monitor/forms/watch_notices.h"
+#include "monitor/history/history_chart.h"
+#include "monitor/history/history_round.h"
 #include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
 static void InitMonitorResources() {
     Q_INIT_RESOURCE(monitor);
 }
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace monitor {
 
@@ -54,6 +60,17 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     sessionServices.endpoint = std::move(services.endpoint);
     sessionServices.sharedTimer = std::move(services.timer1);
     m_session = std::make_unique<MonitorSession>(std::move(sessionServices));
+    m_historyPath = std::move(services.historyPath);
+    if (!m_historyPath.isEmpty()) {
+        m_history = std::make_unique<HistoryKeeper>(
+            services.wallClock ? *services.wallClock : m_systemWallClock,
+            services.historyTimer ? std::move(services.historyTimer) : platform::MakeQtTimer());
+        m_history->SetStatusHandler([this](const QString& text) { m_session->ShowStatus(text); });
+        m_history->SetNoticeHandler([this](const QString& text) {
+            m_session->Prompter().Message(u"History"_s, text, platform::PromptIcon::Warning);
+        });
+        m_session->SetHistory(m_history.get());
+    }
 
     m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
@@ -64,6 +81,12 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
         services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
         services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer(), this);
     m_dialogs->SetWatch(m_watch);
+    m_dialogs->SetHistory(m_history.get());
+    if (m_history) {
+        m_watch->Logic().SetRoundListener([this](const std::vector<ServerResult>& round) {
+            m_history->Record(ObservationsOf(round));
+        });
+    }
     m_tray->AddMenuAction("Friends...", "Friends1", [this] { m_dialogs->Friends(); });
     m_session->SetObserver(this);
     m_session->Start();
@@ -72,6 +95,7 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
 
 TfrmMain::~TfrmMain() {
     delete std::exchange(m_watch, nullptr);
+    m_session->SetHistory(nullptr);
     m_session->End();
     m_dialogs.reset();
     m_session->SetObserver(nullptr);
@@ -119,6 +143,7 @@ void TfrmMain::BuildWindow() {
     servers->onDoubleClick = [this] { btnJoinClick(); };
     servers->setMinimumHeight(40);
     m_listView1 = servers;
+    servers->viewport()->installEventFilter(this);
 
     auto* players =
         MakeReportList(splitter, "ListView2", {"Players", "Frags", "Ping", "Team", "Skin  Mesh"},
@@ -304,6 +329,41 @@ QSystemTrayIcon* TfrmMain::TrayIcon1() const {
 
 QMenu* TfrmMain::PopupMenu1() const {
     return m_tray->Menu();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_history && !m_isHistoryScheduled) {
+        m_isHistoryScheduled = true;
+        QTimer::singleShot(kHistoryOpenDelayMs, this, [this] { OpenHistory(); });
+    }
+}
+
+void TfrmMain::OpenHistory() {
+    m_isHistoryScheduled = true;
+    if (m_history && !m_history->IsOpen()) {
+        m_history->Open(m_historyPath);
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A row's tooltip tells when its server last answered, read when asked.
+    if (event->type() == QEvent::ToolTip && watched == m_listView1->viewport() && m_history &&
+        m_history->IsOpen()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = m_listView1->indexAt(help->pos());
+        if (at.isValid() && at.row() < m_session->RowCount()) {
+            const ServerRow& row = m_session->Row(at.row());
+            const std::optional<HistoryServer> server =
+                m_history->Store().FindServer(row.address, row.port);
+            const std::optional<qint64> last =
+                server ? m_history->Store().LastAnswered(*server) : std::nullopt;
+            QToolTip::showText(help->globalPos(), LastAnsweredText(last, m_history->NowS()),
+                               m_listView1->viewport());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -34,8 +34,12 @@ WatchNotices::~WatchNotices() {
 
 void WatchNotices::Start() {
     m_watch.SetIntervalSeconds(LoadWatchIntervalSeconds(m_session.MonitorFolder()));
-    m_watch.SetFriends(LoadFriends(m_session.MonitorFolder()));
+    QString notTakenAsWritten;
+    m_watch.SetFriends(LoadFriends(m_session.MonitorFolder(), &notTakenAsWritten));
     StoredListChanged();
+    if (!notTakenAsWritten.isEmpty()) {
+        m_session.ShowStatus(notTakenAsWritten);
+    }
 }
 
 void WatchNotices::StoredListChanged() {

@@ -38,6 +38,7 @@ public:
     bool IsMarked(const ServerEntry& server) const { return m_watch.IsMarked(server); }
 
     const Watch& Logic() const { return m_watch; }
+    Watch& Logic() { return m_watch; }
     // The last message shown (empty before the first).
     const QString& LastMessage() const { return m_lastMessage; }
     // What a click on the message does.

@@ -12,10 +12,6 @@ namespace {
 
 constexpr QStringView kLinkScheme = u"unreal://";
 
-bool IsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 ParsedServerAddress Rejected(const QString& reason) {
     return ParsedServerAddress{std::nullopt, reason};
 }
@@ -64,11 +60,7 @@ ParsedServerAddress ParseServerAddress(QStringView text) {
     ServerAddress address;
     address.port = *port;
     address.isDotted = platform::IsDottedAddress(host);
-    // Digits and dots alone are meant as an address: only a dotted one is taken ("1.2.3.256"
-    // would reach the resolver, which reads such text its own way).
-    const bool isNumbers =
-        std::all_of(host.begin(), host.end(), [](QChar c) { return IsDigit(c) || c == u'.'; });
-    if (!address.isDotted && (isNumbers || !platform::IsHostName(host))) {
+    if (!platform::IsServerHost(host)) {
         return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
     }
     address.host = address.isDotted ? host.toString() : host.toString().toLower();

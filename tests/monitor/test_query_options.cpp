@@ -33,6 +33,10 @@ QStringList Describe(const QueryOptions& o) {
     for (const monitor::MasterAddress& master : o.masters) {
         masters << master.Text();
     }
+    QStringList beaconPorts;
+    for (const quint16 port : o.lanBeaconPorts) {
+        beaconPorts << QString::number(port);
+    }
     QStringList named;
     for (const monitor::ServerAddress& server : o.namedServers) {
         named << u"%1:%2%3"_s.arg(server.host).arg(server.port).arg(server.isDotted ? u"d" : u"");
@@ -59,6 +63,8 @@ QStringList Describe(const QueryOptions& o) {
             .arg(o.isFromFavourites)
             .arg(o.isFromLan),
         u"lan-target "_s + o.lanTargets.join(u','),
+        u"lan-port "_s + o.lanPorts.join(u','),
+        u"lan ports "_s + beaconPorts.join(u','),
         u"arguments "_s + o.arguments.join(u','),
         u"masters "_s + masters.join(u','),
         u"named "_s + named.join(u','),
@@ -111,6 +117,11 @@ void TestQueryOptions::eachOptionSetsItsField_data() {
         named(o);
         o.wantsInfo = true;
     });
+    QTest::newRow("--prometheus") << QStringList{u"--prometheus"_s, server}
+                                  << Change([named](QueryOptions& o) {
+                                         named(o);
+                                         o.isPrometheus = true;
+                                     });
     QTest::newRow("--timeout, --retry, --parallel at their highest")
         << QStringList{u"--timeout"_s,  u"600000"_s, u"--retry"_s, u"10"_s,
                        u"--parallel"_s, u"1000"_s,   server}
@@ -186,6 +197,14 @@ void TestQueryOptions::eachOptionSetsItsField_data() {
                o.isFromLan = true;
                o.lanTargets = {u"127.0.0.1"_s, u"127.0.0.2"_s};
            });
+    QTest::newRow("--lan with beacon ports, each once")
+        << QStringList{u"--lan"_s, u"--lan-port"_s, u"9777"_s, u"--lan-port=1"_s,
+                       u"--lan-port=9777"_s}
+        << Change([](QueryOptions& o) {
+               o.isFromLan = true;
+               o.lanPorts = {u"9777"_s, u"1"_s, u"9777"_s};
+               o.lanBeaconPorts = {9777, 1};
+           });
 }
 
 void TestQueryOptions::eachOptionSetsItsField() {
@@ -237,6 +256,7 @@ void TestQueryOptions::usageErrors_data() {
     for (const QStringList& listing : {QStringList{u"--raw"_s, u";"_s},
                                        {u"--players"_s},
                                        {u"--info"_s},
+                                       {u"--prometheus"_s},
                                        {u"--sequential"_s},
                                        {u"--sort"_s, u"ping"_s},
                                        {u"--up"_s},
@@ -249,6 +269,12 @@ void TestQueryOptions::usageErrors_data() {
     }
     QTest::newRow("json and raw") << QStringList{u"--json"_s, u"--raw=;"_s, server}
                                   << QStringList{u"--json and --raw exclude each other"_s};
+    for (const QStringList& listing :
+         {QStringList{u"--json"_s}, {u"--raw"_s, u";"_s}, {u"--info"_s}}) {
+        QTest::addRow("prometheus with %s", qPrintable(listing.constFirst()))
+            << QStringList{u"--prometheus"_s} + listing + QStringList{server}
+            << QStringList{u"--prometheus excludes --json, --raw and --info"_s};
+    }
     const QString badDelimiter =
         u"--raw wants a delimiter without letters, digits, backslashes or line breaks"_s;
     for (const QString& delimiter : {u""_s, u"a"_s, u"7"_s, u"\\"_s, u"\n"_s, u";\r"_s}) {
@@ -273,6 +299,13 @@ void TestQueryOptions::usageErrors_data() {
     QTest::newRow("favourites and file")
         << QStringList{u"--favourites"_s, u"--file=-"_s} << QStringList{sources};
     QTest::newRow("lan and a server") << QStringList{u"--lan"_s, server} << QStringList{sources};
+    QTest::newRow("lan port without lan")
+        << QStringList{u"--lan-port=9777"_s} << QStringList{u"--lan-port goes with --lan"_s};
+    for (const QString& port : {u"0"_s, u"65536"_s, u"+9777"_s, u"beacon"_s}) {
+        QTest::addRow("lan port %s", qPrintable(port))
+            << QStringList{u"--lan"_s, u"--lan-port"_s, port}
+            << QStringList{u"--lan-port wants a port from 1 to 65535"_s};
+    }
     QTest::newRow("lan target by name")
         << QStringList{u"--lan"_s, u"--lan-target=router.lan"_s}
         << QStringList{u"--lan-target: 'router.lan' is not a dotted address"_s};

@@ -153,6 +153,23 @@ private Q_SLOTS:
                                   u"Rook is playing on Kestrava Arena"_s, 15000);
     }
 
+    // A hand-edited friends section that the next save would change is told in the status
+    // line when the watch reads it.
+    void handEditedFriendsTold() {
+        WatchedWindow rig(true);
+        QVERIFY(rig.isStarted);
+        QVERIFY(rig.folder.Write(u"Vantor.ini"_s, rig.folder.Read(u"Vantor.ini"_s)
+                                                      .replace("Friend01=kai",
+                                                               "Friend01=kai\r\n"
+                                                               "Friend02=Ro\x07ok")));
+        monitor::TfrmMain& main = *rig.window;
+        main.Watch().Start();
+        QCOMPARE(main.StatusText(),
+                 u"Friends in Vantor.ini not taken as written: 1 with control characters left "
+                 u"out; the next save stores them as taken"_s);
+        QVERIFY(main.Watch().Logic().IsRunning());
+    }
+
     void offWithoutNotificationArea() {
         WatchedWindow rig(false);
         QVERIFY(rig.isStarted);

@@ -54,6 +54,8 @@ void AddOptions(QCommandLineParser& parser) {
                         "say: cp1252 (one byte per character, as older servers) or utf8 (as "
                         "servers of the patch 469c and later)."),
          QStringLiteral("NAME"), QStringLiteral("cp1252")},
+        {Name("reverse-datagrams"),
+         QStringLiteral("Every server sends a reply of several datagrams last one first.")},
         {Name("master"),
          QStringLiteral("Also serve a master server listing these servers at TCP port P on "
                         "127.0.0.1."),
@@ -125,6 +127,11 @@ QString ReadServing(const QCommandLineParser& parser, Setup* setup) {
         }
         for (gamesim::SimServer& server : setup->servers) {
             server.replyDelayMs = delayMs;
+        }
+    }
+    if (parser.isSet(Name("reverse-datagrams"))) {
+        for (gamesim::SimServer& server : setup->servers) {
+            server.reversesDatagrams = true;
         }
     }
     if (parser.isSet(Name("silent"))) {
