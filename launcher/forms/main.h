@@ -86,6 +86,10 @@ private:
     void End() override;
 
     void BuildControls();
+    void BuildLaunchControls();
+    void BuildModeControls();
+    void BuildGameTypeControls();
+    void BuildExitControls();
     void BuildMenu();
     QLineEdit& Edit1();
     void SetHiddenLooks();

@@ -113,14 +113,21 @@ void FitWidth(QLabel* label) {
 }  // namespace
 
 void TfrmMain::BuildControls() {
-    using namespace look;
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->setFixedSize(300, 415);
     m_client->setMouseTracking(true);
     setCentralWidget(m_client);
-    QWidget* c = m_client;
+    BuildLaunchControls();
+    BuildModeControls();
+    BuildGameTypeControls();
+    BuildExitControls();
+}
 
+// The background, the launch picture and the Game, Skins and Servers labels.
+void TfrmMain::BuildLaunchControls() {
+    using namespace look;
+    QWidget* c = m_client;
     m_image1 = MakePicture(c, "Image1", {0, 0, 300, 415}, MainBackground(QSize(300, 415)));
     Wire(m_image1, [this] { BackgroundReset(); }, {});
     auto* image10 = MakePicture(c, "Image10", {116, 102, 70, 31});
@@ -169,8 +176,12 @@ void TfrmMain::BuildControls() {
     Wire(
         m_lblServers, [this] { SetLabelColour(m_lblServers, kAqua); },
         [this] { m_session.ServersClick(); });
+}
 
-    // The mode switch and the three mode labels (Single Play in front).
+// The mode switch and the three mode labels (Single Play in front).
+void TfrmMain::BuildModeControls() {
+    using namespace look;
+    QWidget* c = m_client;
     m_image11 =
         MakePicture(c, "Image11", {53, 165, 40, 17}, GameButton(QSize(40, 17), false, false));
     m_image11->setToolTip(QStringLiteral("Switch Game Modes"));
@@ -216,7 +227,12 @@ void TfrmMain::BuildControls() {
         FitWidth(label);
         Wire(label, modeHover, {});
     }
+}
 
+// A picture, its pressed look and its caption for each game type.
+void TfrmMain::BuildGameTypeControls() {
+    using namespace look;
+    QWidget* c = m_client;
     for (int i = 0; i < kGameTypeCount; ++i) {
         const TypeControls& row = kTypeControls[static_cast<std::size_t>(i)];
         const auto type = static_cast<GameType>(i);
@@ -252,7 +268,11 @@ void TfrmMain::BuildControls() {
              },
              {});
     }
+}
 
+void TfrmMain::BuildExitControls() {
+    using namespace look;
+    QWidget* c = m_client;
     m_labelExit = MakeLabel(c, "LabelExit", QStringLiteral("       Exit  "), {196, 376, 61, 13},
                             FixedCaption(SerifFont(9)), kTeal);
     m_labelExit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -109,6 +109,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // Stores a given option's value in its field; a whole number out of range is a usage error.
 void Store(const QCommandLineParser& parser, const OptionRow& row, QueryOptions& options,

@@ -18,7 +18,7 @@ inline constexpr quint16 kDefaultMasterPort = 28900;
 
 // Masters hand out at most this much per list; past it the reader stops.
 inline constexpr int kMaxListedServers = 10000;
-inline constexpr qsizetype kMaxListBytes = 1024 * 1024;
+inline constexpr qsizetype kMaxListBytes = qsizetype(1024) * 1024;
 
 // The validation answer to a challenge: the challenge enciphered with a key schedule over the
 // game key (an RC4-like scheme where each input byte also moves the index), then written in the
