@@ -26,8 +26,8 @@ void RemoveSaveLeftovers(const QString& systemFolder) {
                                      QString::fromLatin1(kLauncherSettingsFileName)};
     static_cast<void>(platform::RemoveWriteLeftovers(systemFolder, systemFiles));
     // The picture swap (logo_swap.h) keeps the game's picture there while a game starts.
-    static_cast<void>(platform::RemoveWriteLeftovers(platform::InFolder(systemFolder, u"..\\Help"),
-                                                     {QStringLiteral("Logo.bup")}));
+    static_cast<void>(platform::RemoveWriteLeftovers(platform::InFolder(systemFolder, kHelpFolder),
+                                                     {QString::fromUtf16(kLogoBackupFileName)}));
 }
 
 }  // namespace kestrava

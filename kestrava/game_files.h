@@ -46,6 +46,12 @@ inline constexpr char kServerUserIniFileName[] = "HalcyraCfg.ini";
 // The monitor's own settings: the server list, the nicknames, the user file choice.
 inline constexpr QByteArrayView kMonitorSettingsFileName = "Vantor.ini";
 
+// The game's picture, relative to the System folder, and the name of its backup beside it while
+// the mod's picture stands in for it (logo_swap.h).
+inline constexpr char16_t kHelpFolder[] = u"..\\Help";
+inline constexpr char16_t kLogoFileName[] = u"Logo.bmp";
+inline constexpr char16_t kLogoBackupFileName[] = u"Logo.bup";
+
 // Removes what interrupted writes of the programs' own files left beside them (the temporary
 // files of platform::RemoveWriteLeftovers): in the System folder the profile and its copy, the
 // mod's ini files, the launcher's and the monitor's settings; in the Help folder the game

@@ -1,5 +1,6 @@
 #include "kestrava/logo_swap.h"
 
+#include "kestrava/game_files.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
 
@@ -14,8 +15,11 @@ struct LogoFiles {
 };
 
 LogoFiles FilesIn(const QString& systemFolder) {
-    return {platform::InFolder(systemFolder, u"..\\Help\\Logo.bmp"),
-            platform::InFolder(systemFolder, u"..\\Help\\Logo.bup"),
+    const auto inHelp = [&systemFolder](const char16_t* name) {
+        return platform::InFolder(systemFolder, QString(QString::fromUtf16(kHelpFolder) + u'\\' +
+                                                        QString::fromUtf16(name)));
+    };
+    return {inHelp(kLogoFileName), inHelp(kLogoBackupFileName),
             platform::InFolder(systemFolder, u"..\\KV_Help\\Togo.bmp")};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "monitor/cli/console.h"
+#include "monitor/cli/history_run.h"
 #include "monitor/cli/listing_run.h"
 #include "monitor/cli/query_options.h"
 #include "monitor/cli/server_targets.h"
@@ -35,6 +36,9 @@ int main(int argc, char* argv[]) {
             return cli::kExitAllAnswered;
         case cli::OptionsReading::Action::Run:
             break;
+    }
+    if (reading.options.isHistory || reading.options.isRecent || reading.options.isForgetHistory) {
+        return cli::RunHistory(reading.options);
     }
     const std::optional<cli::QueryTargets> targets = cli::GatherServers(reading.options);
     if (!targets) {

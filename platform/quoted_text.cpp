@@ -1,5 +1,6 @@
 #include "platform/quoted_text.h"
 
+#include <QList>
 #include <cstdio>
 
 namespace platform {
@@ -19,8 +20,11 @@ QString QuoteControls(QStringView text) {
 }
 
 void PrintProgramError(QStringView program, const QString& message) {
-    const QByteArray line =
-        (program.toString() + QStringLiteral(": ") + QuoteControls(message) + u'\n').toLocal8Bit();
+    QString text = program.toString() + QStringLiteral(": ");
+    for (const QStringView line : QStringView(message).split(u'\n')) {
+        text += QuoteControls(line) + u'\n';
+    }
+    const QByteArray line = text.toLocal8Bit();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }

@@ -15,8 +15,9 @@ namespace platform {
 
 QString QuoteControls(QStringView text);
 
-// Writes "program: message\n" to standard error, the message quoted by QuoteControls, in the
-// locale's encoding, and flushes.
+// Writes "program: message\n" to standard error in the locale's encoding, and flushes. A message
+// may run over lines: each line break (LF) is kept, and each line is quoted by QuoteControls, so
+// a CR, an ESC or a BEL in it is written \xNN.
 void PrintProgramError(QStringView program, const QString& message);
 
 }  // namespace platform

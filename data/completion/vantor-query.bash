@@ -44,14 +44,18 @@ _vantor_query() {
             [[ $cur == *,* ]] && done_part=${cur%,*},
             mapfile -t COMPREPLY < <(compgen -P "$done_part" -W "${keys[*]}" -- "${cur##*,}")
             return 0 ;;
-        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target)
+        --since)
+            mapfile -t COMPREPLY < <(compgen -W "24h 7d" -- "$cur")
+            return 0 ;;
+        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target | --lan-port)
             return 0 ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
             --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
             --master --gametype --up --not-empty --not-full --sort --watch --rounds
-            --favourites --lan --lan-target" -- "$cur")
+            --favourites --lan --lan-target --lan-port --history --since --recent --forget-history
+            --no-history" -- "$cur")
         return 0
     fi
     for ((i = 1; i < COMP_CWORD; i++)); do

@@ -1,20 +1,20 @@
 #include "monitor/cli/console.h"
 
-#include <cstdio>
+#include "platform/quoted_text.h"
+#include "platform/standard_streams.h"
 
 namespace monitor::cli {
 
 void PrintError(const QString& text) {
-    std::fprintf(stderr, "vantor-query: %s\n", text.toLocal8Bit().constData());
+    platform::PrintProgramError(u"vantor-query", text);
 }
 
-void WriteOut(const QString& text) {
-    WriteOut(text.toUtf8());
+bool WriteOut(const QString& text) {
+    return WriteOut(text.toUtf8());
 }
 
-void WriteOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+bool WriteOut(const QByteArray& bytes) {
+    return platform::WriteStandardOutput(bytes);
 }
 
 }  // namespace monitor::cli

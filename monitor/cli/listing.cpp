@@ -6,6 +6,7 @@
 #include "monitor/cli/raw_listing.h"
 #include "monitor/cli/text_listing.h"
 #include "monitor/query/server_text.h"
+#include "platform/quoted_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,17 +29,7 @@ QString AsText(const QByteArray& text) {
 }
 
 QString Printable(const QByteArray& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : AsText(text)) {
-        const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code < 160)) {
-            shown += u"\\x"_s + QString::number(code, 16).rightJustified(2, u'0');
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    return platform::QuoteControls(AsText(text));
 }
 
 std::unique_ptr<ListingWriter> MakeListingWriter(const QueryOptions& options) {

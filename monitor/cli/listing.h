@@ -26,7 +26,8 @@ Outcome FromResult(const ServerResult& result, bool wantsInfo);
 
 // A server's text, read by the monitor's one rule.
 QString AsText(const QByteArray& text);
-// The same, each control character written \xNN, since it would reach a terminal as a command.
+// The same, each control character written \xNN (platform::QuoteControls), since it would
+// reach a terminal as a command.
 QString Printable(const QByteArray& text);
 
 class ListingWriter {

@@ -7,6 +7,7 @@
 #include "monitor/query/parallel_query.h"
 #include "platform/conversions.h"
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,6 +71,17 @@ const std::vector<OptionRow> kRows = {
      NumberField{&Q::watchSeconds, 1, 86400, u"seconds"}},
     {u"rounds", u"N", u"With --watch: end after N rounds (1 to 1000000).",
      NumberField{&Q::watchRounds, 1, 1000000, u"a number of rounds"}},
+    {u"history", u"",
+     u"Print what the history keeps of the servers given (default: every server in it) as one "
+     u"JSON array: minute samples and hourly figures.",
+     &Q::isHistory},
+    {u"since", u"SPAN",
+     u"With --history: how far back, as 24h, 7d or a number of days (default 24h).", &Q::since},
+    {u"recent", u"", u"Print the servers joined through Vantor, the latest first, as JSON.",
+     &Q::isRecent},
+    {u"forget-history", u"", u"Remove everything the history keeps (samples, players seen, joins).",
+     &Q::isForgetHistory},
+    {u"no-history", u"", u"With --watch: keep nothing in the history.", &Q::isNoHistory},
     {u"favourites", u"",
      u"Query the game's favourites: those of the game ini the game build reads and of "
      u"Halcyra.ini in the system folder (only read).",
@@ -79,8 +91,13 @@ const std::vector<OptionRow> kRows = {
      u"interface's broadcast address and 255.255.255.255, replies collected for 2 s.",
      &Q::isFromLan},
     {u"lan-target", u"ADDRESS",
-     u"With --lan: ask the dotted ADDRESS instead of the broadcast addresses (repeatable).",
+     u"With --lan: ask the dotted ADDRESS instead of the broadcast addresses (repeatable); only "
+     u"its replies count.",
      &Q::lanTargets},
+    {u"lan-port", u"PORT",
+     u"With --lan: ask the UDP PORT (1 to 65535) instead of the beacon ports 8777-8786 "
+     u"(repeatable); only replies from the ports asked count.",
+     &Q::lanPorts},
 };
 
 template <class... Ts>
@@ -148,9 +165,68 @@ QString CheckListing(const QueryOptions& options, const QList<const OptionRow*>&
     return QString();
 }
 
+// How far back --since SPAN reaches: "24h", "7d" or a number of days (1 to 400).
+std::optional<qint64> SinceSeconds(const QString& span) {
+    if (span == u"24h") {
+        return 24 * 3600;
+    }
+    if (span == u"7d") {
+        return 7 * 86400;
+    }
+    const std::optional<int> days = platform::StrToInt(span);
+    if (days && *days >= 1 && *days <= 400) {
+        return qint64(*days) * 86400;
+    }
+    return std::nullopt;
+}
+
+QString CheckHistory(QueryOptions& options, const QList<const OptionRow*>& given) {
+    const int modes = int(options.isHistory) + int(options.isRecent) + int(options.isForgetHistory);
+    if (options.since && !options.isHistory) {
+        return u"--since goes with --history"_s;
+    }
+    if (options.isNoHistory && !options.watchSeconds) {
+        return u"--no-history goes with --watch"_s;
+    }
+    if (modes == 0) {
+        return QString();
+    }
+    if (modes > 1) {
+        return u"--history, --recent and --forget-history exclude each other"_s;
+    }
+    for (const OptionRow* row : given) {
+        const QString name = QString::fromUtf16(row->name);
+        if (name != u"history" && name != u"since" && name != u"recent" &&
+            name != u"forget-history") {
+            return u"--history, --recent and --forget-history take no --"_s + name;
+        }
+    }
+    if (!options.isHistory && !options.arguments.isEmpty()) {
+        return u"--recent and --forget-history take no servers"_s;
+    }
+    const std::optional<qint64> since = SinceSeconds(options.since.value_or(u"24h"_s));
+    if (!since) {
+        return u"--since wants 24h, 7d or a number of days from 1 to 400"_s;
+    }
+    options.sinceS = *since;
+    return QString();
+}
+
 QString CheckSources(QueryOptions& options) {
     if (!options.lanTargets.isEmpty() && !options.isFromLan) {
         return u"--lan-target goes with --lan"_s;
+    }
+    if (!options.lanPorts.isEmpty() && !options.isFromLan) {
+        return u"--lan-port goes with --lan"_s;
+    }
+    for (const QString& text : std::as_const(options.lanPorts)) {
+        const std::optional<quint16> port = platform::ParsePort(text);
+        if (!port) {
+            return u"--lan-port wants a port from 1 to 65535"_s;
+        }
+        if (!options.lanBeaconPorts.contains(*port)) {
+            options.lanBeaconPorts.append(*port);
+        }
     }
     if (options.isFromFavourites || options.isFromLan) {
         if ((options.isFromFavourites && options.isFromLan) || options.isFromMasters ||
@@ -246,7 +322,10 @@ OptionsReading ReadQueryOptions(const QStringList& arguments) {
         return reading;
     }
     options.arguments = parser.positionalArguments();
-    QString error = CheckListing(options, given);
+    QString error = CheckHistory(options, given);
+    if (error.isEmpty()) {
+        error = CheckListing(options, given);
+    }
     if (error.isEmpty() && options.sortKeys) {
         QString reason;
         const std::optional<QList<SortOrder>> orders = ParseSortKeys(*options.sortKeys, &reason);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -39,6 +40,13 @@ struct QueryOptions {
     bool isSequential = false;
     std::optional<int> watchSeconds;
     std::optional<int> watchRounds;
+    // The history (vantor-query keeps the rounds of --watch there too).
+    bool isHistory = false;        // --history: samples and hours as JSON
+    std::optional<QString> since;  // --since 24h|7d|DAYS
+    bool isRecent = false;         // --recent: the servers joined
+    bool isForgetHistory = false;  // --forget-history
+    bool isNoHistory = false;      // --no-history: --watch keeps nothing
+    qint64 sinceS = 0;             // filled by the checks: how far back, in seconds
     // Where the servers come from.
     std::optional<QString> systemFolder;
     std::optional<QString> serverFile;
@@ -46,12 +54,14 @@ struct QueryOptions {
     bool isFromFavourites = false;
     bool isFromLan = false;
     QStringList lanTargets;
+    QStringList lanPorts;   // --lan-port, as written
     QStringList arguments;  // servers, or masters with --master
 
     // Filled by the checks from the fields above.
     QList<SortOrder> sortOrders;
     QList<MasterAddress> masters;       // --master with arguments
     QList<ServerAddress> namedServers;  // servers given as arguments
+    QList<quint16> lanBeaconPorts;      // --lan-port: the beacon ports to ask
 
     QString SystemFolder() const { return systemFolder.value_or(QString()); }
     int MaxInFlight() const;

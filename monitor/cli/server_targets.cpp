@@ -1,6 +1,5 @@
 #include "monitor/cli/server_targets.h"
 
-#include <QFile>
 #include <memory>
 
 #include "kestrava/game_build.h"
@@ -14,6 +13,7 @@
 #include "platform/conversions.h"
 #include "platform/file_ops.h"
 #include "platform/program_folder.h"
+#include "platform/standard_streams.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,14 +43,12 @@ bool ReadServerFile(const QString& path, QList<NamedServer>& servers) {
     QByteArray data;
     const QString shownPath = path == u"-"_s ? u"(standard input)"_s : path;
     if (path == u"-"_s) {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly)) {
-            PrintError(u"cannot read standard input: "_s + input.errorString());
-            return false;
-        }
-        data = input.read(kMaxServerFileBytes + 1);
-        if (data.size() > kMaxServerFileBytes) {
-            PrintError(u"standard input holds more than 1 MiB of servers"_s);
+        // To its end, however the pipe delivers it, as a file is read.
+        if (const platform::Result read = platform::ReadStandardInput(data, kMaxServerFileBytes);
+            !read) {
+            PrintError(read.Code() == platform::kInputTooLarge
+                           ? u"standard input holds more than 1 MiB of servers"_s
+                           : read.Message());
             return false;
         }
     } else if (const platform::Result read =
@@ -77,22 +75,33 @@ bool ReadServerFile(const QString& path, QList<NamedServer>& servers) {
 }
 
 // The servers the game's favourites or the local network give, as a source finds them; the
-// source's lines and the servers that cannot be queried go to standard error.
-void FindThroughSource(const QueryOptions& options, QueryTargets& targets) {
+// source's lines and the servers that cannot be queried go to standard error. False when no
+// favourites file could be read: the favourites asked for are not known.
+bool FindThroughSource(const QueryOptions& options, QueryTargets& targets) {
     std::unique_ptr<ServerSource> source;
+    const FavouritesSource* favourites = nullptr;
     if (options.isFromFavourites) {
-        source = std::make_unique<FavouritesSource>(FavouriteFiles(
+        auto favouritesSource = std::make_unique<FavouritesSource>(FavouriteFiles(
             kestrava::DetectGameBuild(platform::ProgramFolder(options.SystemFolder()))));
+        favourites = favouritesSource.get();
+        source = std::move(favouritesSource);
     } else {
         LanSearchTargets lanTargets = LocalNetworkTargets();
         if (!options.lanTargets.isEmpty()) {
             lanTargets.addresses = options.lanTargets;
+            lanTargets.acceptsOtherAddresses = false;
+        }
+        if (!options.lanBeaconPorts.isEmpty()) {
+            lanTargets.ports = options.lanBeaconPorts;
         }
         source = std::make_unique<LanSource>(lanTargets);
     }
     RunSource(*source);
     for (const QString& line : source->Lines()) {
         PrintError(line);
+    }
+    if (favourites && favourites->Reading().readFiles.isEmpty()) {
+        return false;
     }
     for (const FoundCandidate& candidate : source->Candidates()) {
         if (!candidate.problem.isEmpty()) {
@@ -102,6 +111,7 @@ void FindThroughSource(const QueryOptions& options, QueryTargets& targets) {
         }
         targets.servers.append(Entry(candidate.address, candidate.gamePort));
     }
+    return true;
 }
 
 void FindThroughMasters(const QueryOptions& options, QueryTargets& targets) {
@@ -129,7 +139,8 @@ bool FindNamed(const QueryOptions& options, QueryTargets& targets) {
         return false;
     }
     if (named.size() > kMaxTargets) {
-        PrintError(u"at most 1000 servers at a time"_s);
+        PrintError(u"%1 servers given; at most %2 are queried at a time"_s.arg(named.size())
+                       .arg(kMaxTargets));
         return false;
     }
     QList<ServerAddress> addresses;
@@ -156,7 +167,9 @@ std::optional<QueryTargets> GatherServers(const QueryOptions& options) {
     QueryTargets targets;
     const bool isFromSource = options.isFromFavourites || options.isFromLan;
     if (isFromSource) {
-        FindThroughSource(options, targets);
+        if (!FindThroughSource(options, targets)) {
+            return std::nullopt;
+        }
     } else if (options.isFromMasters) {
         FindThroughMasters(options, targets);
     } else if (!FindNamed(options, targets)) {

@@ -19,8 +19,9 @@ struct QueryTargets {
     bool isEveryServerFound = true;  // every named host and every found candidate is usable
 };
 
-// Nothing on a usage error (a bad server file, too many servers, no Vantor.ini), told on
-// standard error like every lookup failure and every source's line.
+// Nothing on a usage error (a bad server file, too many servers, no Vantor.ini, no favourites
+// file that could be read), told on standard error like every lookup failure and every source's
+// line.
 std::optional<QueryTargets> GatherServers(const QueryOptions& options);
 
 // Tells of a server the monitor would not query, as the monitor's list does.

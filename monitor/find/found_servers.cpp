@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 #include "platform/port_number.h"
@@ -93,22 +94,6 @@ QString FoundServer::ShownText(FoundColumn column) const {
         }
     }
     return ShownServerText(Text(column));
-}
-
-bool ParsePlayerCounts(QByteArrayView text, int* players, int* maxPlayers) {
-    const QByteArrayView trimmed = text.trimmed();
-    const qsizetype slash = trimmed.indexOf('/');
-    if (slash < 0) {
-        return false;
-    }
-    const int count = SmallNumber(trimmed.first(slash));
-    const int most = SmallNumber(trimmed.sliced(slash + 1));
-    if (count < 0 || most < 0) {
-        return false;
-    }
-    *players = count;
-    *maxPlayers = most;
-    return true;
 }
 
 void FoundServers::Reset(const QList<ListedServer>& servers) {

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "monitor/find/found_servers.h"
 #include "monitor/forms/about.h"
 #include "monitor/forms/add.h"
 #include "monitor/forms/find.h"
@@ -17,6 +16,7 @@
 #include "monitor/forms/user.h"
 #include "monitor/forms/watch_notices.h"
 #include "monitor/history/history_keeper.h"
+#include "monitor/query/player_counts.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -133,6 +133,7 @@ void MonitorDialogs::Friends() {
             }
         },
         &m_parent);
+    friends.SetHistory(m_history);
     friends.Reload();
     friends.exec();
 }

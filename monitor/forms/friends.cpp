@@ -9,8 +9,12 @@
 #include <QVBoxLayout>
 
 #include "monitor/forms/dialog_frame.h"
+#include "monitor/history/history_chart.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/watch/friend_list.h"
 #include "monitor/watch/watch_settings.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace monitor {
 
@@ -56,6 +60,9 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     adding->addWidget(m_add);
     layout->addLayout(adding);
     layout->addWidget(m_names, 1);
+    m_lastSeen = new QLabel(this);
+    m_lastSeen->setObjectName("lblLastSeen");
+    layout->addWidget(m_lastSeen);
     auto* interval = new QHBoxLayout;
     interval->addWidget(new QLabel("Look every", this));
     interval->addWidget(m_interval);
@@ -63,6 +70,10 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     layout->addLayout(interval);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_remove);
+    m_forget = new QPushButton("&Forget history", this);
+    m_forget->setObjectName("btnForget");
+    m_forget->setVisible(false);
+    buttons->addWidget(m_forget);
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -70,6 +81,8 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     connect(m_add, &QPushButton::clicked, this, &TfrmFriends::btnAddClick);
     connect(m_name, &QLineEdit::returnPressed, this, &TfrmFriends::btnAddClick);
     connect(m_remove, &QPushButton::clicked, this, &TfrmFriends::btnRemoveClick);
+    connect(m_forget, &QPushButton::clicked, this, &TfrmFriends::btnForgetClick);
+    connect(m_names, &QListWidget::currentRowChanged, this, [this] { ShowLastSeen(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_interval, &QSpinBox::valueChanged, this, &TfrmFriends::IntervalChanged);
     Reload();
@@ -82,6 +95,41 @@ void TfrmFriends::Reload() {
     m_names->addItems(m_stored);
     m_interval->setValue(LoadWatchIntervalSeconds(m_folder));
     m_isLoading = false;
+    ShowLastSeen();
+}
+
+void TfrmFriends::SetHistory(HistoryKeeper* history) {
+    m_history = history;
+    m_forget->setVisible(history != nullptr);
+    ShowLastSeen();
+}
+
+void TfrmFriends::ShowLastSeen() {
+    // Every friend's sighting as the row's tooltip, the current one's below the list.
+    const bool hasHistory = m_history != nullptr && m_history->IsOpen();
+    const QList<PlayerSighting> sightings =
+        hasHistory ? m_history->Store().LatestSightings() : QList<PlayerSighting>();
+    for (int row = 0; row < m_names->count(); ++row) {
+        QListWidgetItem* item = m_names->item(row);
+        item->setToolTip(hasHistory ? LastSeenText(item->text(), sightings, m_history->NowS())
+                                    : QString());
+    }
+    const QListWidgetItem* current = m_names->currentItem();
+    m_lastSeen->setText(current && hasHistory ? current->text() + u": "_s + current->toolTip()
+                                              : QString());
+}
+
+void TfrmFriends::btnForgetClick() {
+    if (m_history == nullptr ||
+        !m_prompter.Confirm(u"Forget history"_s,
+                            u"Remove every sample, player seen and join the history keeps?"_s,
+                            platform::PromptIcon::Warning)) {
+        return;
+    }
+    if (const platform::Result forgotten = m_history->Forget(); !forgotten) {
+        m_prompter.Message(u"Vantor"_s, forgotten.Message(), platform::PromptIcon::Error);
+    }
+    ShowLastSeen();
 }
 
 void TfrmFriends::btnAddClick() {
@@ -115,6 +163,7 @@ bool TfrmFriends::Store(const QStringList& names) {
     m_stored = names;
     m_names->clear();
     m_names->addItems(m_stored);
+    ShowLastSeen();
     if (m_changed) {
         m_changed(m_stored, m_interval->value());
     }

@@ -8,12 +8,15 @@
 
 #include "platform/prompter.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 
 namespace monitor {
+
+class HistoryKeeper;
 
 class TfrmFriends : public QDialog {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
 
     // Reads the stored names and interval anew; before each opening.
     void Reload();
+    // Where "last seen" comes from and what "Forget history" clears; null: no history kept
+    // (the button is hidden).
+    void SetHistory(HistoryKeeper* history);
+    QLabel* LastSeen() const { return m_lastSeen; }
+    QPushButton* btnForget() const { return m_forget; }
+    void btnForgetClick();
 
     QLineEdit* NameEdit() const { return m_name; }
     QListWidget* Names() const { return m_names; }
@@ -36,6 +45,7 @@ public:
 private:
     bool Store(const QStringList& names);
     void IntervalChanged(int seconds);
+    void ShowLastSeen();
 
     QString m_folder;
     platform::Prompter& m_prompter;
@@ -46,6 +56,9 @@ private:
     QSpinBox* m_interval = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_remove = nullptr;
+    QPushButton* m_forget = nullptr;
+    QLabel* m_lastSeen = nullptr;
+    HistoryKeeper* m_history = nullptr;
     bool m_isLoading = false;
 };
 

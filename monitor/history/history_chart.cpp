@@ -1,9 +1,11 @@
 #include "monitor/history/history_chart.h"
 
 #include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "monitor/query/server_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,6 +122,25 @@ QString LastAnsweredText(std::optional<qint64> lastS, qint64 nowS) {
     return u"Last answered %1 (%2)"_s.arg(
         AgoText(*lastS, nowS),
         QDateTime::fromSecsSinceEpoch(*lastS).toString(u"yyyy-MM-dd HH:mm"_s));
+}
+
+QString LastSeenText(const QString& friendName, const QList<PlayerSighting>& sightings,
+                     qint64 nowS) {
+    const PlayerSighting* latest = nullptr;
+    for (const PlayerSighting& sighting : sightings) {
+        if (ShownServerText(sighting.name).compare(friendName, Qt::CaseInsensitive) == 0 &&
+            (latest == nullptr || sighting.timeS > latest->timeS)) {
+            latest = &sighting;
+        }
+    }
+    if (latest == nullptr) {
+        return u"not seen yet"_s;
+    }
+    const QString server =
+        latest->server.name.isEmpty()
+            ? QString::fromLatin1(latest->server.address + ':' + latest->server.port)
+            : ShownServerText(latest->server.name);
+    return u"last seen on %1, %2"_s.arg(server, AgoText(latest->timeS, nowS));
 }
 
 QString AgoText(qint64 thenS, qint64 nowS) {

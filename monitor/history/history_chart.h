@@ -47,6 +47,11 @@ QString BusyHoursText(const QList<BusyHour>& busy);
 // history)" without a time.
 QString LastAnsweredText(std::optional<qint64> lastS, qint64 nowS);
 
+// "last seen on ZR Team Arena, 2 hours ago" for a friend (the name matched as the watch matches
+// it: the whole name as shown, case ignored), or "not seen yet".
+QString LastSeenText(const QString& friendName, const QList<PlayerSighting>& sightings,
+                     qint64 nowS);
+
 // "2 hours ago", "just now", "3 days ago", from a past time.
 QString AgoText(qint64 thenS, qint64 nowS);
 

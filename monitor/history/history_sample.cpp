@@ -7,12 +7,18 @@ namespace monitor {
 
 namespace {
 
-// Humans and bots of an answered server. The records do not tell bots apart yet, so every
-// player counts as a human; this is the one place that changes when they do.
+// Humans and bots of an answered server: as its query told them, else every player a human.
 void CountHumansAndBots(const ServerEntry& entry, int players, HistorySample& sample) {
-    Q_UNUSED(entry);
+    if (entry.match.humans) {
+        sample.humans = std::max(0, *entry.match.humans);
+        sample.bots = std::max(0, entry.match.bots.value_or(players - sample.humans));
+        return;
+    }
     sample.humans = players;
-    sample.bots = 0;
+    sample.bots = std::max(0, entry.match.bots.value_or(0));
+    if (entry.match.bots) {
+        sample.humans = std::max(0, players - sample.bots);
+    }
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ HistoryObservation ObservationOf(const ServerEntry& entry, bool isAnswered, bool
     CountHumansAndBots(entry, sample.players, sample);
     if (arePlayersKnown) {
         for (const PlayerRecord& player : entry.slots) {
-            if (!player.name.isEmpty()) {
+            if (!player.name.isEmpty() && !player.isBot) {
                 observation.playerNames.append(player.name);
             }
         }

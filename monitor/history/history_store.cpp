@@ -132,6 +132,7 @@ sqlite3_stmt* HistoryStore::Prepared(const char* sql) const {
     sqlite3_stmt*& prepared = m_statements[sql];
     if (!prepared && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
                                         nullptr) != SQLITE_OK) {
+        m_prepareFailure = sqlite3_extended_errcode(m_db);
         sqlite3_finalize(prepared);
         prepared = nullptr;
     }
@@ -216,10 +217,11 @@ platform::Result HistoryStore::OpenFile(const QString& path, bool* isDamaged) {
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kHistoryBusyTimeoutMs);
-    // The check reads every page; a file that is no database fails here already.
+    // The check reads every page.
     {
         Statement check(Prepared("PRAGMA quick_check(1)"));
-        rc = check.Step();
+        // A file that is no database fails already at preparing.
+        rc = check.IsPrepared() ? check.Step() : m_prepareFailure;
         if (rc != SQLITE_ROW || check.Bytes(0) != "ok") {
             *isDamaged = rc == SQLITE_ROW || IsDamage(rc);
             platform::Result failed = rc == SQLITE_ROW
@@ -675,6 +677,19 @@ std::optional<PlayerSighting> HistoryStore::LastSeen(const QByteArray& name) con
             read.Bytes(0), {read.Bytes(2), read.Bytes(3), read.Bytes(4)}, read.Int(1)};
     }
     return std::nullopt;
+}
+
+QList<PlayerSighting> HistoryStore::LatestSightings() const {
+    QList<PlayerSighting> sightings;
+    // SQLite takes the other columns of a max() group from the row holding the maximum.
+    Statement read(
+        Prepared("SELECT s.name, max(s.time), v.address, v.port, v.name FROM seen s "
+                 "JOIN server v ON v.id=s.server_id GROUP BY s.name"));
+    while (read.Step() == SQLITE_ROW) {
+        sightings.append(
+            {read.Bytes(0), {read.Bytes(2), read.Bytes(3), read.Bytes(4)}, read.Int(1)});
+    }
+    return sightings;
 }
 
 QList<RecentJoin> HistoryStore::RecentJoins(int limit) const {

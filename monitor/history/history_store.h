@@ -134,6 +134,8 @@ public:
     std::optional<qint64> LastAnswered(const HistoryServer& server) const;
     // The latest sighting of a player of exactly this name.
     std::optional<PlayerSighting> LastSeen(const QByteArray& name) const;
+    // The latest sighting of every name seen.
+    QList<PlayerSighting> LatestSightings() const;
     // Servers joined, the latest first.
     QList<RecentJoin> RecentJoins(int limit = 50) const;
     qint64 PendingRounds() const { return m_pending.size(); }
@@ -155,6 +157,7 @@ private:
 
     const platform::Clock& m_clock;
     mutable QHash<const char*, sqlite3_stmt*> m_statements;
+    mutable int m_prepareFailure = 0;  // the code of the last statement that did not prepare
     struct KnownServer {
         qint64 id = -1;
         QByteArray name;

@@ -74,7 +74,7 @@ MatchState MatchOf(const PlayerSlots& slots, bool arePlayersComplete, QByteArray
                    const ServerProperties& properties);
 
 // Cuts text before its first byte below 32 or above 127: the rule of the monitor's own address
-// and port texts and of the names it stores in Vantor.ini. A server's texts are cut at control
+// and port texts. A server's texts, and the names stored in Vantor.ini, are cut at control
 // characters only (CutAtControl in server_text.h).
 QByteArray CutAtNonPrintable(QByteArrayView text);
 

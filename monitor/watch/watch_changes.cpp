@@ -246,6 +246,9 @@ void CommandLineWatch::Start() {
 
 void CommandLineWatch::TakeRound(const std::vector<ServerResult>& round) {
     ++m_roundsDone;
+    if (m_onRound) {
+        m_onRound(round);
+    }
     const QDateTime time = m_now();
     for (const WatchChange& change : m_tracker.TakeRound(round)) {
         if (m_onLine) {

@@ -93,6 +93,10 @@ public:
     void SetServers(QList<ServerEntry> servers) { m_rounds.SetServers(std::move(servers)); }
     void SetLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
     void SetFinishedHandler(FinishedHandler handler) { m_onFinished = std::move(handler); }
+    // Each round's results as they came (the history keeps them).
+    void SetRoundListener(std::function<void(const std::vector<ServerResult>&)> listener) {
+        m_onRound = std::move(listener);
+    }
     // The time stamped on the lines (default: now, UTC).
     void SetTimeSource(TimeSource source) { m_now = std::move(source); }
 
@@ -109,6 +113,7 @@ private:
     ChangeTracker m_tracker;
     LineHandler m_onLine;
     FinishedHandler m_onFinished;
+    std::function<void(const std::vector<ServerResult>&)> m_onRound;
     TimeSource m_now;
     int m_roundLimit = 0;
     int m_roundsDone = 0;

@@ -115,6 +115,20 @@ private Q_SLOTS:
         QCOMPARE(BusyHoursText(UsuallyBusy({}, 0)), QString());
     }
 
+    void friendLastSeen() {
+        const QList<PlayerSighting> sightings = {
+            {"Zed", {"10.0.0.1", "7777", "ZR Team Arena"}, kMondayS - 7200},
+            {"zed", {"10.0.0.2", "7777", "ZR Duel"}, kMondayS - 600},  // the same friend, later
+            {"J\xe9r\xf4me", {"10.0.0.3", "7000", {}}, kMondayS - 3 * 86400},  // Windows-1252
+            {"Zedd", {"10.0.0.4", "7777", "Elsewhere"}, kMondayS},
+        };
+        QCOMPARE(LastSeenText(u"ZED"_s, sightings, kMondayS),
+                 u"last seen on ZR Duel, 10 minutes ago"_s);
+        QCOMPARE(LastSeenText(u"Jérôme"_s, sightings, kMondayS),
+                 u"last seen on 10.0.0.3:7000, 3 days ago"_s);
+        QCOMPARE(LastSeenText(u"Ze"_s, sightings, kMondayS), u"not seen yet"_s);
+    }
+
     void agoTexts_data() {
         QTest::addColumn<qint64>("agoS");
         QTest::addColumn<QString>("text");

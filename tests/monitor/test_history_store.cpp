@@ -264,22 +264,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isAnswered");
         QTest::addColumn<QByteArray>("players");
         QTest::addColumn<QByteArray>("ping");
-        QTest::addColumn<int>("expectedPlayers");
-        QTest::addColumn<int>("expectedMaximum");
-        QTest::addColumn<int>("expectedPing");
-        QTest::addColumn<int>("expectedNames");
-        QTest::newRow("answered") << true << QByteArray(" 2/16") << QByteArray("48") << 2 << 16
-                                  << 48 << 2;
+        QTest::addColumn<int>("toldHumans");  // -1: the query did not tell
+        QTest::addColumn<int>("toldBots");
+        // players, humans, bots, maximum, ping, names seen
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("answered, humans not told")
+            << true << QByteArray(" 3/16") << QByteArray("48") << -1 << -1
+            << QList<int>{3, 3, 0, 16, 48, 2};
+        QTest::newRow("answered, humans and bots told")
+            << true << QByteArray(" 3/16") << QByteArray("48") << 2 << 1
+            << QList<int>{3, 2, 1, 16, 48, 2};
+        QTest::newRow("bots told alone") << true << QByteArray(" 3/16") << QByteArray("48") << -1
+                                         << 1 << QList<int>{3, 2, 1, 16, 48, 2};
         QTest::newRow("silent keeps no figures")
-            << false << QByteArray(" 2/16") << QByteArray("9999") << 0 << 0 << -1 << 0;
-        QTest::newRow("players text not a number")
-            << true << QByteArray("") << QByteArray("") << 0 << 0 << -1 << 2;
+            << false << QByteArray(" 2/16") << QByteArray("9999") << -1 << -1
+            << QList<int>{0, 0, 0, 0, -1, 0};
+        QTest::newRow("players text not a number") << true << QByteArray("") << QByteArray("") << -1
+                                                   << -1 << QList<int>{0, 0, 0, 0, -1, 2};
     }
 
     void observationOfAQueriedEntry() {
         QFETCH(bool, isAnswered);
         QFETCH(QByteArray, players);
         QFETCH(QByteArray, ping);
+        QFETCH(int, toldHumans);
+        QFETCH(int, toldBots);
+        QFETCH(QList<int>, expected);
         ServerEntry entry;
         entry.address = "10.0.0.1";
         entry.port = "7777";
@@ -289,18 +299,21 @@ private Q_SLOTS:
         entry.map = "DM-Deck";
         entry.slots[0].name = "Zed";
         entry.slots[3].name = "Ann";
+        entry.slots[5].name = "Bot";
+        entry.slots[5].isBot = true;  // not a player anyone looks for
+        if (toldHumans >= 0) {
+            entry.match.humans = toldHumans;
+        }
+        if (toldBots >= 0) {
+            entry.match.bots = toldBots;
+        }
         const HistoryObservation observation = ObservationOf(entry, isAnswered, true);
+        const HistorySample& sample = observation.sample;
         QCOMPARE(observation.server.address, "10.0.0.1");
-        QFETCH(int, expectedPlayers);
-        QFETCH(int, expectedMaximum);
-        QFETCH(int, expectedPing);
-        QFETCH(int, expectedNames);
-        QCOMPARE(observation.sample.isAnswered, isAnswered);
-        QCOMPARE(observation.sample.players, expectedPlayers);
-        QCOMPARE(observation.sample.humans, expectedPlayers);
-        QCOMPARE(observation.sample.maximum, expectedMaximum);
-        QCOMPARE(observation.sample.pingMs, expectedPing);
-        QCOMPARE(observation.playerNames.size(), expectedNames);
+        QCOMPARE(sample.isAnswered, isAnswered);
+        QCOMPARE((QList<int>{sample.players, sample.humans, sample.bots, sample.maximum,
+                             sample.pingMs, int(observation.playerNames.size())}),
+                 expected);
         // A silent server's name is not taken: the history keeps the last one it answered with.
         QCOMPARE(observation.server.name, isAnswered ? QByteArray("Deck") : QByteArray());
     }

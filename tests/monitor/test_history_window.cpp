@@ -2,13 +2,17 @@
 // answered, usually busy) read from a history of fixture samples.
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
+#include "monitor/forms/friends.h"
 #include "monitor/forms/history_chart_view.h"
+#include "monitor/watch/friend_list.h"
+#include "tests/support/recording_prompter.h"
 
 using namespace monitor;
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +80,41 @@ private Q_SLOTS:
         panel.ShowServer("127.0.0.1", "9999");  // never seen
         QVERIFY(panel.Chart()->Model().IsEmpty());
         QCOMPARE(panel.LastAnswered()->text(), u"Never answered (in the history)"_s);
+    }
+
+    // Friends: each friend's last sighting; "Forget history" asks, then clears.
+    void friendsLastSeenAndForget() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        QVERIFY(SaveFriends(folder, {u"Zed"_s, u"Amy"_s}));
+        testsupport::ManualClock clock;
+        clock.SetNowMs(kNoonS * 1000);
+        HistoryKeeper history(clock, std::make_unique<testsupport::ManualTimer>());
+        history.Open(dir.filePath(u"history.sqlite"_s));
+        HistoryObservation seen = Observation("7777", true, 1);
+        seen.server.name = "ZR Team Arena";
+        seen.playerNames = {"zed"};
+        history.Record({seen});
+        clock.AdvanceMs(2 * 3600'000);
+
+        testsupport::RecordingPrompter prompter;
+        TfrmFriends friends(folder, prompter, {}, nullptr);
+        QVERIFY(!friends.btnForget()->isVisibleTo(&friends));
+        friends.SetHistory(&history);
+        friends.Reload();
+        QVERIFY(friends.btnForget()->isVisibleTo(&friends));
+        QCOMPARE(friends.Names()->item(0)->toolTip(), u"last seen on ZR Team Arena, 2 hours ago"_s);
+        QCOMPARE(friends.Names()->item(1)->toolTip(), u"not seen yet"_s);
+        friends.Names()->setCurrentRow(0);
+        QCOMPARE(friends.LastSeen()->text(), u"Zed: last seen on ZR Team Arena, 2 hours ago"_s);
+
+        prompter.confirmAnswers = {false, true};
+        QTest::mouseClick(friends.btnForget(), Qt::LeftButton);  // the player says no
+        QVERIFY(history.Store().LastSeen("zed").has_value());
+        QTest::mouseClick(friends.btnForget(), Qt::LeftButton);
+        QVERIFY(!history.Store().LastSeen("zed").has_value());
+        QCOMPARE(friends.Names()->item(0)->toolTip(), u"not seen yet"_s);
+        QCOMPARE(prompter.shown.size(), 2);  // the two questions, no failure
     }
 };
 

@@ -33,6 +33,10 @@ QStringList Describe(const QueryOptions& o) {
     for (const monitor::MasterAddress& master : o.masters) {
         masters << master.Text();
     }
+    QStringList beaconPorts;
+    for (const quint16 port : o.lanBeaconPorts) {
+        beaconPorts << QString::number(port);
+    }
     QStringList named;
     for (const monitor::ServerAddress& server : o.namedServers) {
         named << u"%1:%2%3"_s.arg(server.host).arg(server.port).arg(server.isDotted ? u"d" : u"");
@@ -59,6 +63,8 @@ QStringList Describe(const QueryOptions& o) {
             .arg(o.isFromFavourites)
             .arg(o.isFromLan),
         u"lan-target "_s + o.lanTargets.join(u','),
+        u"lan-port "_s + o.lanPorts.join(u','),
+        u"lan ports "_s + beaconPorts.join(u','),
         u"arguments "_s + o.arguments.join(u','),
         u"masters "_s + masters.join(u','),
         u"named "_s + named.join(u','),
@@ -191,6 +197,14 @@ void TestQueryOptions::eachOptionSetsItsField_data() {
                o.isFromLan = true;
                o.lanTargets = {u"127.0.0.1"_s, u"127.0.0.2"_s};
            });
+    QTest::newRow("--lan with beacon ports, each once")
+        << QStringList{u"--lan"_s, u"--lan-port"_s, u"9777"_s, u"--lan-port=1"_s,
+                       u"--lan-port=9777"_s}
+        << Change([](QueryOptions& o) {
+               o.isFromLan = true;
+               o.lanPorts = {u"9777"_s, u"1"_s, u"9777"_s};
+               o.lanBeaconPorts = {9777, 1};
+           });
 }
 
 void TestQueryOptions::eachOptionSetsItsField() {
@@ -285,6 +299,13 @@ void TestQueryOptions::usageErrors_data() {
     QTest::newRow("favourites and file")
         << QStringList{u"--favourites"_s, u"--file=-"_s} << QStringList{sources};
     QTest::newRow("lan and a server") << QStringList{u"--lan"_s, server} << QStringList{sources};
+    QTest::newRow("lan port without lan")
+        << QStringList{u"--lan-port=9777"_s} << QStringList{u"--lan-port goes with --lan"_s};
+    for (const QString& port : {u"0"_s, u"65536"_s, u"+9777"_s, u"beacon"_s}) {
+        QTest::addRow("lan port %s", qPrintable(port))
+            << QStringList{u"--lan"_s, u"--lan-port"_s, port}
+            << QStringList{u"--lan-port wants a port from 1 to 65535"_s};
+    }
     QTest::newRow("lan target by name")
         << QStringList{u"--lan"_s, u"--lan-target=router.lan"_s}
         << QStringList{u"--lan-target: 'router.lan' is not a dotted address"_s};

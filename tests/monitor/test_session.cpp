@@ -12,6 +12,7 @@
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
 #include "monitor/join/nicknames.h"
+#include "monitor/query/server_text.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/server_list.h"
 #include "tests/support/game_folder.h"
@@ -133,6 +134,8 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void storedNamesStayWholeAcrossRestart_data();
+    void storedNamesStayWholeAcrossRestart();
     void startUpSequence_data();
     void startUpSequence();
     void unreadableProfileLeavesSkinAndTeamEmpty_data();
@@ -532,4 +535,41 @@ void TestSession::historyKeepsEachRefreshScanAndJoin() {
 }
 
 QTEST_GUILESS_MAIN(TestSession)
+// A server's name reaches Vantor.ini as the server sent it (UTF-8 or Windows-1252), from a
+// refresh or from Find Servers, and after a restart the row and the dialogs' list read it whole.
+void TestSession::storedNamesStayWholeAcrossRestart_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Caf\xc3\xa9 M\xc3\xbcnchen \xe2\x82\xac"
+                                  "5")
+                           << QStringLiteral("Café München €5");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 Z\xfcrich \x80\x35")
+                                  << QStringLiteral("Café Zürich €5");
+    QTest::newRow("plain") << QByteArray("Kestrava Arena") << QStringLiteral("Kestrava Arena");
+}
+
+void TestSession::storedNamesStayWholeAcrossRestart() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    SessionOnFolder on("[Halcyra.Servers]\r\nServer01=1.2.3.4:7777 Unknown\r\n");
+    MonitorSession& first = on.Start();
+    monitor::MonitorSessionProbe::Table(first).entries[0].name = name;  // as a refresh stores it
+    first.Quit();
+    QVERIFY(first.AddFoundServers({FoundServer("5.6.7.8", "7777", name)}).result ==
+            monitor::WriteListResult::Written);
+    on.session.reset();
+
+    MonitorSession& again = on.Start();
+    QCOMPARE(again.RowCount(), 2);
+    const auto stored = again.StoredServers();
+    QVERIFY(stored && stored->size() == 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(again.Row(row).name, name);
+        QCOMPARE(monitor::ShownServerText(again.Row(row).name), shown);
+        QCOMPARE(monitor::ShownServerText(stored->at(row).name),
+                 shown);  // the add and remove dialogs
+    }
+}
+
 #include "test_session.moc"

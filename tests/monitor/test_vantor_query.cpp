@@ -456,6 +456,25 @@ private Q_SLOTS:
         QCOMPARE(watch.exitCode(), 0);
     }
 
+    // Nobody left to read the lines: the watch ends at once, with exit status 0, also when
+    // SIGPIPE is ignored (no signal ends it then) and no change is left to print, instead of
+    // querying on for nobody.
+    void watchEndsWhenItsReaderGoes() {
+        gamesim::GameServerSimulator simulator;
+        QVERIFY(simulator.StartOnFreePorts({Server("Alpha")}));
+        QProcess shell;
+        // head ends after the first line; the watch's exit status goes to standard error.
+        shell.start(
+            u"sh"_s,
+            {u"-c"_s, u"trap '' PIPE; { \"$0\" \"$@\"; echo \"exit $?\" >&2; } | head -n 1"_s,
+             ProgramPath(), u"--watch"_s, u"30"_s, u"--rounds"_s, u"2"_s, Target(simulator, 0)});
+        QVERIFY(shell.waitForStarted(5000));
+        // Rounds are 30 s apart: only an end noticed at once comes within the wait.
+        QTRY_VERIFY_WITH_TIMEOUT(shell.state() == QProcess::NotRunning, 15000);
+        QCOMPARE(shell.readAllStandardOutput().count('\n'), 1);
+        QCOMPARE(shell.readAllStandardError(), QByteArray("exit 0\n"));
+    }
+
     void watchUsageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("rounds without watch") << QStringList{u"--rounds"_s, u"2"_s};

@@ -1,9 +1,10 @@
-// vantor-query's options for scripts against simulated servers: server files, raw lines, sort
-// keys, filters and retries on a lossy link.
+// vantor-query's options for scripts against simulated servers: server files and standard input,
+// raw lines, sort keys, filters, retries on a lossy link, the favourites and the local network.
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "tests/support/program_run.h"
 #include "tools/simulator/beacon_simulator.h"
@@ -15,6 +16,20 @@ using Run = testsupport::ProgramRun;
 
 Run RunQuery(const QStringList& arguments) {
     return testsupport::RunBuiltProgram(QStringLiteral("monitor/vantor-query"), arguments, 30000);
+}
+
+Run RunQueryWithInput(const QStringList& arguments, const QList<QByteArray>& parts,
+                      int pauseMs = 0) {
+    return testsupport::RunBuiltProgramWithInput(QStringLiteral("monitor/vantor-query"), arguments,
+                                                 parts, pauseMs, 30000);
+}
+
+// A control character on standard error would reach the terminal as a command.
+bool HoldsControl(const QByteArray& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return (code < 0x20 && code != '\n') || code == 0x7F;
+    });
 }
 
 gamesim::SimServer Server(const QByteArray& name, const QByteArray& map, const QByteArray& type,
@@ -173,6 +188,96 @@ private Q_SLOTS:
         QCOMPARE(missing.exitCode, 2);
     }
 
+    // Standard input is read to its end as a file is, however the pipe delivers it: in parts
+    // with a pause, or more than a pipe holds at once with a line across the 64 KiB mark. More
+    // than 1 MiB is a usage error.
+    void serverFileFromStandardInput_data() {
+        QTest::addColumn<QList<QByteArray>>("parts");
+        QTest::addColumn<int>("pauseMs");
+        const QByteArray first = m_targets[0].toUtf8() + '\n';
+        const QByteArray second = m_targets[1].toUtf8() + '\n';
+        const QByteArray third = m_targets[3].toUtf8() + '\n';
+        QTest::newRow("two parts with a pause") << QList<QByteArray>{first, second + third} << 500;
+        QByteArray large = first;
+        const QByteArray comment = "# " + QByteArray(77, '-') + '\n';
+        while (large.size() + comment.size() < 64 * 1024 - 5) {
+            large += comment;
+        }
+        large += second;  // across the 64 KiB mark
+        while (large.size() < 70 * 1024) {
+            large += comment;
+        }
+        large += third;
+        QTest::newRow("70 KiB at once") << QList<QByteArray>{large} << 0;
+    }
+    void serverFileFromStandardInput() {
+        QFETCH(QList<QByteArray>, parts);
+        QFETCH(int, pauseMs);
+        const Run run =
+            RunQueryWithInput({"--raw", ";", "--timeout", "3000", "--file", "-"}, parts, pauseMs);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Names(run.out), (QStringList{"bravo", "Alpha", "Delta"}));
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+    }
+
+    void serverFileFromStandardInputTooLarge() {
+        const QByteArray line = m_targets[0].toUtf8() + '\n';
+        QByteArray twoMiB;
+        while (twoMiB.size() < 2 * 1024 * 1024) {
+            twoMiB += line;
+        }
+        const Run run = RunQueryWithInput({"--raw", ";", "--file", "-"}, {twoMiB});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err,
+                 QByteArray("vantor-query: standard input holds more than 1 MiB of servers\n"));
+    }
+
+    // A bad line's text is echoed with its control characters written \xNN, from a file and from
+    // an argument alike.
+    void hostileTextQuotedInMessages() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("servers.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "127.0.0.1:77\x1b[2J\x07\x7f\n\x1b]0;owned\x07\x08host:7777\n\xc2\x9b"
+            "31m:7777\n");
+        file.close();
+        const Run run = RunQuery({"--file", path});
+        QCOMPARE(run.exitCode, 0);  // nothing left to query
+        QCOMPARE(run.err.count('\n'), 3);
+        QVERIFY2(!HoldsControl(run.err) && !run.err.contains("\xc2\x9b"),
+                 run.err.toHex().constData());
+        QVERIFY2(
+            run.err.contains("\\x1b[2J\\x07\\x7f") && run.err.contains("\\x1b]0;owned\\x07\\x08"),
+            run.err.constData());
+
+        const Run argument = RunQuery({"ut\x1b[31m.example:7777"});
+        QCOMPARE(argument.exitCode, 2);
+        QVERIFY2(!HoldsControl(argument.err) && argument.err.contains("ut\\x1b[31m"),
+                 argument.err.constData());
+    }
+
+    // At most 1000 servers at a time, and the message names the limit.
+    void thousandServersAtMost() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("servers.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1000; ++i) {
+            file.write("127.0.0." + QByteArray::number(i % 250 + 1) + ':' +
+                       QByteArray::number(2000 + i) + '\n');
+        }
+        file.close();
+        const Run run = RunQuery({"--file", path, "127.0.0.1:7777"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(
+            run.err,
+            QByteArray("vantor-query: 1001 servers given; at most 1000 are queried at a time\n"));
+    }
+
     // A server that drops its first requests answers once a request is sent again; one that
     // drops everything is given up after the step's time-out.
     void retry() {
@@ -226,20 +331,50 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), ini);
     }
 
-    // The local network through a beacon on loopback at one of the beacon ports (the first one
-    // free): the servers it announces are queried.
+    // No favourites file that could be read is no empty list: the reason is told and the exit
+    // status says the favourites are not known.
+    void favouritesUnreadable_data() {
+        QTest::addColumn<QByteArray>("gameIni");  // empty: none
+        QTest::addColumn<QByteArray>("told");
+        QTest::newRow("no game ini") << QByteArray() << QByteArray("No game ini with favourites");
+        QByteArray bigEndian("\xFE\xFF", 2);
+        for (const char c : QByteArray("[UBrowser.UBrowserFavoritesFact]\r\nFavoriteCount=0\r\n")) {
+            bigEndian += '\0';
+            bigEndian += c;
+        }
+        QTest::newRow("UTF-16BE") << bigEndian << QByteArray("UTF-16BE");
+    }
+    void favouritesUnreadable() {
+        QFETCH(QByteArray, gameIni);
+        QFETCH(QByteArray, told);
+        QTemporaryDir folder;
+        if (!gameIni.isEmpty()) {
+            QFile file(folder.filePath(QStringLiteral("UnrealTournament.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(gameIni) == gameIni.size());
+        }
+        const Run run = RunQuery({"--favourites", "--system-folder", folder.path()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(told), run.err.constData());
+    }
+
+    // The local network through a beacon on loopback at a port of its own, given with
+    // --lan-port: the servers it announces are queried. Whatever answers at the game's beacon
+    // port 8777 (here another beacon, when the port is free; on a player's machine a real
+    // server) is not asked and changes nothing.
     void localNetwork() {
         gamesim::BeaconSimulator beacon;
         beacon.AnnounceQueryPorts({m_simulator.QueryPort(1), m_simulator.QueryPort(3)});
-        bool isListening = false;
-        for (quint16 port = 8777; port <= 8786 && !isListening; ++port) {
-            isListening = beacon.Start(port);
-        }
-        QVERIFY(isListening);
-        const Run run = RunQuery({"--lan", "--lan-target", "127.0.0.1", "--raw", ";"});
+        QVERIFY(beacon.Start(0));
+        gamesim::BeaconSimulator foreign;
+        foreign.AnnounceQueryPorts({m_simulator.QueryPort(0)});
+        static_cast<void>(foreign.Start(8777));  // busy: someone else's beacon is there
+        const Run run = RunQuery({"--lan", "--lan-target", "127.0.0.1", "--lan-port",
+                                  QString::number(beacon.Port()), "--raw", ";"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Names(run.out), QStringList({"Alpha", "Delta"}));
         QCOMPARE(beacon.QueryCount(), 1);
+        QCOMPARE(foreign.QueryCount(), 0);
         QVERIFY2(run.err.contains("2 servers answered on the local network (asked 127.0.0.1)"),
                  run.err.constData());
     }
@@ -259,6 +394,7 @@ private Q_SLOTS:
         QTest::newRow("favourites and lan") << QStringList{"--favourites", "--lan"};
         QTest::newRow("lan target without lan") << QStringList{"--lan-target", "127.0.0.1"};
         QTest::newRow("lan target not dotted") << QStringList{"--lan", "--lan-target", "localhost"};
+        QTest::newRow("lan port not a port") << QStringList{"--lan", "--lan-port", "87770"};
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);

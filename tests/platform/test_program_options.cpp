@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << true;
         QTest::newRow("stray argument") << QStringList{"extra"} << 2 << "" << true;
         QTest::newRow("stray argument with control characters, quoted")
-            << QStringList{"ex\x1b[2J\x07\ntra\x7f"} << 2 << "" << true;
+            << QStringList{"ex\x1b[2J\x07\rtra\x7f"} << 2 << "" << true;
         QTest::newRow("unknown option with control characters, quoted")
             << QStringList{"--bo\x1b]0;title\x07gus"} << 2 << "" << true;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Halcyra 5.2\n" << false;

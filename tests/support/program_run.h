@@ -3,6 +3,7 @@
 // serving (simulated servers and masters live in the test process).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,10 @@ struct ProgramRun {
 // relativePath is below the build folder (KV_BUILD_DIR), e.g. "monitor/vantor-query".
 ProgramRun RunBuiltProgram(const QString& relativePath, const QStringList& arguments,
                            int waitMs = 30000);
+// The same with standard input a pipe: each part written in turn, pauseMs apart (the event loop
+// serving meanwhile), then the pipe closed.
+ProgramRun RunBuiltProgramWithInput(const QString& relativePath, const QStringList& arguments,
+                                    const QList<QByteArray>& inputParts, int pauseMs,
+                                    int waitMs = 30000);
 
 }  // namespace testsupport
