@@ -3,6 +3,7 @@
 #include <QSet>
 #include <optional>
 
+#include "monitor/query/no_answer_ping.h"
 #include "monitor/query/server_sort.h"
 #include "monitor/query/server_text.h"
 #include "platform/clock.h"
@@ -11,9 +12,6 @@
 namespace monitor::cli {
 
 namespace {
-
-// The ping the monitor shows for a server whose echo got no answer.
-constexpr QByteArrayView kNoAnswerPing = "9999";
 
 // A whole number of milliseconds as seconds, written exactly: "0.041", "12.5", "3".
 QByteArray SecondsText(qint64 ms) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/no_answer_ping.h"
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
@@ -13,7 +14,6 @@ namespace monitor {
 
 namespace {
 
-constexpr QByteArrayView kNoAnswerPing = "9999";
 constexpr int kStoredAddressCut = 16;
 constexpr int kStoredPortCut = 5;
 
