@@ -8,6 +8,8 @@
 #    only) nothing of the programs; the tools (the simulator) count as a program here.
 #  - Inside a program a folder includes only its own folder and those below it (folder_rank
 #    below): forms above session above the rest. The entry files stand above all.
+#  - Vantor's windows reach the watch through the session only: no file of monitor/forms/
+#    includes a header of monitor/watch/.
 #  - Only tests/ includes tests/. The fakes (fakes/) include the platform only, and only the
 #    tests, the fuzz targets and the fakes themselves include them.
 # Usage: check_layers.sh SOURCE_ROOT [QT_MODULE_INCLUDE_DIR ...]
@@ -155,6 +157,9 @@ while IFS= read -r hit; do
         elif [ "$rank" -gt "$own" ]; then
             report "$path" "$number" "${path%/*}/ includes \"$header\" of the higher $folder/"
         fi
+    fi
+    if [[ $path == monitor/forms/* && $header == monitor/watch/* ]]; then
+        report "$path" "$number" "a window includes the watch's \"$header\" (use monitor/session/)"
     fi
     check_outside_tests "$path" "$number" "$header"
 done < <(grep -rnE --include='*.h' --include='*.cpp' "$include_pattern" "${folders[@]}" || true)

@@ -44,13 +44,14 @@ _vantor_query() {
             [[ $cur == *,* ]] && done_part=${cur%,*},
             mapfile -t COMPREPLY < <(compgen -P "$done_part" -W "${keys[*]}" -- "${cur##*,}")
             return 0 ;;
-        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target)
+        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target \
+            | --alert-humans | --friend)
             return 0 ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
             --info --timeout --retry --system-folder --file --parallel --sequential --master
-            --gametype --up --not-empty --not-full --sort --watch --rounds
+            --gametype --up --not-empty --not-full --sort --watch --rounds --alert-humans --friend
             --favourites --lan --lan-target" -- "$cur")
         return 0
     fi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/name_pattern.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
 
@@ -217,9 +218,11 @@ QStringList FoundServers::MatchingPlayers(const FoundServer& row) const {
     if (wanted.isEmpty()) {
         return matching;
     }
+    const bool isPattern = HasWildcards(wanted);
+    const NamePattern pattern(wanted);
     for (const QByteArray& name : row.playerNames) {
         const QString shown = ShownServerText(name);
-        if (shown.contains(wanted, Qt::CaseInsensitive)) {
+        if (isPattern ? pattern.Matches(shown) : shown.contains(wanted, Qt::CaseInsensitive)) {
             matching.append(shown);
         }
     }

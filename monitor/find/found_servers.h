@@ -61,7 +61,9 @@ struct FoundFilter {
     bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
-    QString player;  // in a player's name, ignoring case; empty matches all
+    // In a player's name, ignoring case; with '*' or '?' a pattern for the whole name (see
+    // NamePattern). Empty matches all.
+    QString player;
 };
 
 // " 3/16" as the status reply gives it -> 3 and 16; false for anything else.

@@ -15,7 +15,6 @@
 #include "monitor/forms/scan.h"
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
-#include "monitor/forms/watch_notices.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -113,25 +112,14 @@ void MonitorDialogs::OpenFind() {
     find.SetSource(m_findSource);
     find.SetWatchActions(
         [this] { Friends(); },
-        [this](const ServerEntry& server) {
-            if (m_watch) {
-                m_watch->ToggleSlotMark(server);
-            }
-        },
-        [this](const ServerEntry& server) { return m_watch && m_watch->IsMarked(server); });
+        [this](const ServerEntry& server) { m_session.Watch().ToggleSlotMark(server); },
+        [this](const ServerEntry& server) { return m_session.Watch().IsMarked(server); });
     find.exec();
     m_findSource = find.Source();
 }
 
 void MonitorDialogs::Friends() {
-    TfrmFriends& friends = Form(
-        m_frmFriends, m_session.MonitorFolder(), m_session.Prompter(),
-        [this](const QStringList& names, int intervalSeconds) {
-            if (m_watch) {
-                m_watch->FriendsChanged(names, intervalSeconds);
-            }
-        },
-        &m_parent);
+    TfrmFriends& friends = Form(m_frmFriends, m_session.Watch(), m_session.Prompter(), &m_parent);
     friends.Reload();
     friends.exec();
 }
@@ -153,13 +141,8 @@ void MonitorDialogs::Information(int row) {
     const ServerEntry& entry = m_session.Table().entries[size_t(row)];
     ServerEntry server;
     static_cast<ServerTexts&>(server) = entry;
-    frmInfo()->SetSlotMark(
-        [this, server] {
-            if (m_watch) {
-                m_watch->ToggleSlotMark(server);
-            }
-        },
-        m_watch && m_watch->IsMarked(server), IsFull(entry));
+    frmInfo()->SetSlotMark([this, server] { m_session.Watch().ToggleSlotMark(server); },
+                           m_session.Watch().IsMarked(server), IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
     frmInfo()->exec();
     m_session.EndInformation();

@@ -22,7 +22,6 @@ class TfrmRight;
 class TfrmScan;
 class TfrmTeam;
 class TfrmUser;
-class WatchNotices;
 
 class MonitorDialogs {
 public:
@@ -38,8 +37,6 @@ public:
     void UserFile();
     void FindServers();
     void Friends();
-    // The watch the friends dialog and the slot marks go to.
-    void SetWatch(WatchNotices* watch) { m_watch = watch; }
     void ScanAll();
     void Information(int row);
     // The options popup of a row.
@@ -68,7 +65,6 @@ private:
     std::unique_ptr<TfrmScan> m_frmScan;
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
-    WatchNotices* m_watch = nullptr;
     SourceKind m_findSource;
 };
 

@@ -88,6 +88,7 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     m_btnSlot->setCheckable(true);
     m_btnSlot->setFixedHeight(24);
     connect(m_btnSlot, &QPushButton::clicked, this, [this] {
+        m_isMarked = m_btnSlot->isChecked();
         if (m_toggleSlotMark) {
             m_toggleSlotMark();
         }
@@ -130,6 +131,7 @@ void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping) {
 
 void TfrmInfo::SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull) {
     m_toggleSlotMark = std::move(toggle);
+    m_isMarked = isMarked;
     m_btnSlot->setChecked(isMarked);
     m_btnSlot->setEnabled(isMarked || isFull);
 }
@@ -148,6 +150,10 @@ void TfrmInfo::Timer1Timer() {
     const QByteArray reply = m_session.InformationReply();
     for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping)) {
         AddRow(m_listBox2, ShownServerText(row.value));
+    }
+    // The row behind the window may be older than this reply.
+    if (const std::optional<bool> isFull = IsFullInReply(reply)) {
+        m_btnSlot->setEnabled(m_isMarked || m_btnSlot->isChecked() || *isFull);
     }
     m_progressBar1->setVisible(false);
 }

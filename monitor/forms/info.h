@@ -32,7 +32,8 @@ public:
 
     void InfoPrepare(const QByteArray& address, const QByteArray& ping);
     // "Tell me when a slot frees": offered for a full server (or one already marked), checked
-    // while marked; a click runs toggle.
+    // while marked; a click runs toggle. isFull is the list's last word; once the fresh reply
+    // is in, its own counts decide.
     void SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull);
     QPushButton* btnSlot() const { return m_btnSlot; }
     void btnCloseClick();
@@ -57,6 +58,7 @@ private:
     QPushButton* m_btnClose = nullptr;
     QPushButton* m_btnSlot = nullptr;
     std::function<void()> m_toggleSlotMark;
+    bool m_isMarked = false;
     QByteArray m_address;
     QByteArray m_ping;
     int m_tickCount = 0;

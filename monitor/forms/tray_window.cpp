@@ -36,7 +36,9 @@ TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationAr
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick) {
+                // Trays of the D-Bus kind (StatusNotifierItem) deliver an activation as Trigger
+                // and never a double click.
+                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
                     RestoreFromTray();
                 }
             });

@@ -1,8 +1,9 @@
 #pragma once
 // Where the main window lives when it is not on screen. With a notification area the window
 // has no taskbar button and an icon in the area; minimising it (its own button or the window
-// manager's minimise) hides it there, and a double click or the icon menu's "Restore" brings
-// it back. Without one it keeps its taskbar button and minimises as usual.
+// manager's minimise) hides it there, and activating the icon (a click or a double click) or
+// the icon menu's "Restore" brings it back. Without one it keeps its taskbar button and minimises
+// as usual.
 
 #include <QObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace monitor {
 
@@ -19,5 +20,9 @@ inline constexpr int kInfoRowCount = 20;
 // Values are shown as the server sent them, without the cuts of the server list.
 QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView address,
                               QByteArrayView ping);
+
+// Whether the captured reply shows every player slot taken; nullopt when it does not tell (no
+// counts, or counts that are not numbers).
+std::optional<bool> IsFullInReply(QByteArrayView capturedReply);
 
 }  // namespace monitor

@@ -63,11 +63,16 @@ MonitorSession::MonitorSession(SessionServices services)
                                            static_cast<QueryOwner&>(*this));
     m_scan =
         std::make_unique<ScanPacer>(static_cast<ScanSteps&>(*this), std::move(services.scanTimer));
+    m_watch = std::make_unique<WatchSession>(
+        m_folder,
+        services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
+        services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer());
 }
 
 MonitorSession::~MonitorSession() {
     End();
     m_observer = nullptr;
+    m_watch.reset();
     m_scan.reset();
     m_cycle.reset();
 }
@@ -81,6 +86,7 @@ void MonitorSession::SetObserver(SessionObserver* observer) {
 void MonitorSession::Start() {
     m_restorePending = false;
     LoadServerList();
+    m_watch->Load();
     FillRows();
     m_settings.LoadNickname(m_identity);
     if (!m_settings.LoadSkinOptions(m_identity)) {
@@ -109,6 +115,7 @@ void MonitorSession::End() {
         return;
     }
     m_ended = true;
+    m_watch->Stop();
     m_sharedTimer->SetEnabled(false);
     RestoreLogo();
 }
@@ -148,6 +155,7 @@ void MonitorSession::FillRows() {
     if (rows > 0) {
         LoadServerList();
     }
+    FeedWatch();
 }
 
 void MonitorSession::RebuildCaption() {
@@ -229,6 +237,11 @@ void MonitorSession::RebuildRows() {
     if (m_observer != nullptr) {
         m_observer->ListChanged(ListChange::Reset, -1);
     }
+    FeedWatch();
+}
+
+void MonitorSession::FeedWatch() {
+    m_watch->StoredListChanged(m_table, RowCount());
 }
 
 // ---- the list
@@ -351,6 +364,7 @@ void MonitorSession::AppendRow(const QByteArray& name, const QByteArray& address
         m_observer->ListChanged(ListChange::Appended, RowCount() - 1);
     }
     LoadServerList();
+    FeedWatch();
 }
 
 void MonitorSession::DropRow(int index) {
@@ -367,6 +381,7 @@ void MonitorSession::DropRow(int index) {
     }
     m_table.entries[kServerCapacity - 1].slots = PlayerSlots{};
     LoadServerList();
+    FeedWatch();
 }
 
 void MonitorSession::ShiftServer(int index, int direction) {

@@ -17,6 +17,7 @@
 #include "monitor/query/query_cycle.h"
 #include "monitor/query/records.h"
 #include "monitor/session/scan_pacer.h"
+#include "monitor/session/watch_session.h"
 #include "monitor/settings/identity.h"
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_list.h"
@@ -63,6 +64,9 @@ struct SessionServices {
     std::unique_ptr<platform::UdpEndpoint> endpoint;  // null: platform::MakeUdpEndpoint()
     std::unique_ptr<platform::Timer> sharedTimer;     // null: platform::MakeQtTimer()
     std::unique_ptr<platform::Timer> scanTimer;       // null: platform::MakeQtTimer()
+    // The watch's queries and its round timer: its own, never the list's. Unset: the real ones.
+    QueryServices watchQuery;
+    std::unique_ptr<platform::Timer> watchTimer;
 };
 
 class MonitorSession final : private QueryOwner, private ScanSteps {
@@ -75,7 +79,8 @@ public:
 
     void SetObserver(SessionObserver* observer);  // null: nobody is told
 
-    // The start-up sequence: the server list and its rows, the nickname, the profile's skin and
+    // The start-up sequence: the server list and its rows, the watch's friends and settings, the
+    // nickname, the profile's skin and
     // team, the user file choice, the caption. A damaged number in the profile was reported
     // and ends the sequence there; the rest keeps what was loaded.
     void Start();
@@ -100,6 +105,10 @@ public:
     const PlayerIdentity& Identity() const { return m_identity; }
     // The scan's pace, which the scan window shows and stops (its view part, see ScanPacer).
     ScanPacer& Scan() { return *m_scan; }
+    // The watch beside the list: friends, slot marks and their notices (see WatchSession). It
+    // gets the stored list from the session at every change.
+    WatchSession& Watch() { return *m_watch; }
+    const WatchSession& Watch() const { return *m_watch; }
 
     // ---- the list
     // The servers Vantor.ini lists, as the add and remove dialogs show them; nullopt when the
@@ -199,6 +208,8 @@ private:
     // Tells why a list could not be written; true when it was.
     bool ListWritten(WriteListResult result, const QString& error);
     void FillRows();
+    // The watch gets the stored list anew.
+    void FeedWatch();
     void RebuildCaption();
     // The stored server at position may be queried; a port that is not a number was reported.
     bool MayQuery(int position);
@@ -217,6 +228,7 @@ private:
     QString m_caption;
     std::unique_ptr<QueryCycle> m_cycle;
     std::unique_ptr<ScanPacer> m_scan;
+    std::unique_ptr<WatchSession> m_watch;
     SessionObserver* m_observer = nullptr;
     platform::HostLookup m_hostLookup;
     bool m_restorePending = false;

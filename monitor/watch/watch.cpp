@@ -39,6 +39,11 @@ void Watch::SetFriends(const QStringList& names) {
     Reconsider();
 }
 
+void Watch::SetGameOnHumans(int humans) {
+    m_rules.SetGameOnHumans(humans);
+    Reconsider();
+}
+
 void Watch::MarkSlot(const ServerEntry& server) {
     if (ServerIsValid(server) != Validity::Valid || m_rules.IsMarked(server)) {
         return;
@@ -62,7 +67,7 @@ void Watch::Unmark(const ServerEntry& server) {
 }
 
 bool Watch::HasSomethingToWatch() const {
-    return m_rules.HasFriends() || !m_rules.Marks().isEmpty();
+    return m_rules.HasFriends() || m_rules.GameOnHumans() > 0 || !m_rules.Marks().isEmpty();
 }
 
 // The servers of the next round; the rounds run only while there is something to watch.
@@ -75,7 +80,7 @@ void Watch::Reconsider() {
             servers.append(server);
         }
     };
-    if (m_rules.HasFriends()) {
+    if (m_rules.HasFriends() || m_rules.GameOnHumans() > 0) {
         for (const ServerEntry& server : m_stored) {
             add(server);
         }

@@ -1,32 +1,47 @@
 // The watch in Vantor's window, against simulated servers on 127.0.0.1: it runs beside the main
-// list without touching its rows, its player list, its endpoint or its shared timer; its notice
-// goes to the tray icon's message, and a click on it brings the window up with the server
-// selected. Without a notification area it stays off and says so once.
+// list without touching its rows, its player list, its endpoint or its shared timer. Its notices
+// go to the desktop's notification service (a stand-in on a private bus the test starts), else
+// to the tray's message, else to the taskbar's hint and the status line. "Show" brings the
+// window up with the server selected and queried again; "Join" joins it.
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "monitor/forms/desktop_notices.h"
 #include "monitor/forms/main.h"
 #include "monitor/forms/tray_window.h"
-#include "monitor/forms/watch_notices.h"
+#include "monitor/watch/watch.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/private_session_bus.h"
+#include "tests/support/recording_program.h"
 #include "tests/support/recording_prompter.h"
+#include "tests/support/stand_in_notifications.h"
 #include "tools/simulator/game_server_simulator.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+const QString kGameProgram = u"UnrealTournament.exe"_s;
+
+// A connection to no bus at all: the desktop has no notification service.
+QDBusConnection NoBus() {
+    return QDBusConnection::connectToBus(u"unix:path=/nonexistent/kv-no-bus"_s, u"kv-no-bus"_s);
+}
+
 struct WatchedWindow {
-    explicit WatchedWindow(bool hasNotificationArea) {
+    // bus: the desktop's notification service is looked for there; null: there is none.
+    WatchedWindow(bool hasNotificationArea, testsupport::PrivateSessionBus* bus = nullptr) {
         gamesim::SimServer arena;
         arena.hostName = "Kestrava Arena";
         arena.players = {{"Rook", "3", 40, "0", "Male Commando"}};
@@ -38,7 +53,9 @@ struct WatchedWindow {
             {"127.0.0.1:" + QByteArray::number(simulator.GamePort(0)) + " Arena",
              "127.0.0.1:" + QByteArray::number(simulator.GamePort(1)) + " Duel"});
         ini += "[Vantor.Friends]\r\nFriend01=kai\r\n";
-        isStarted = isStarted && folder.Write(u"Vantor.ini"_s, ini);
+        isStarted = isStarted && folder.Write(u"Vantor.ini"_s, ini) &&
+                    folder.Write(kGameProgram, QByteArray());
+        testsupport::WriteRecordingProgram(folder.Path(kGameProgram));
 
         monitor::MonitorServices services;
         services.monitorFolder = folder.System();
@@ -53,6 +70,9 @@ struct WatchedWindow {
         auto roundTimer = std::make_unique<testsupport::ManualTimer>();
         watchTimer = roundTimer.get();
         services.watchTimer = std::move(roundTimer);
+        services.desktopNotices = std::make_unique<platform::DesktopNotifications>(
+            bus != nullptr ? bus->Connect() : NoBus(), u"Vantor"_s,
+            QString::fromLatin1(monitor::DesktopNotices::kDesktopEntry));
         window = std::make_unique<monitor::TfrmMain>(std::move(services));
         window->show();
     }
@@ -60,6 +80,7 @@ struct WatchedWindow {
     int Requests() const {
         return int(simulator.Requests(0).size() + simulator.Requests(1).size());
     }
+    const monitor::Watch& Logic() { return window->Session().Watch().Logic(); }
 
     gamesim::GameServerSimulator simulator;
     testsupport::GameFolder folder;
@@ -85,12 +106,14 @@ class TestWatchWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // No service on the bus: the tray's message; a click on it brings the window up with the
+    // server selected, and the server is asked again at once.
     void runsBesideTheMainList() {
         WatchedWindow rig(true);
         QVERIFY(rig.isStarted);
         monitor::TfrmMain& main = *rig.window;
-        const monitor::WatchNotices& watch = main.Watch();
-        QVERIFY(watch.Logic().IsRunning());
+        const monitor::DesktopNotices& notices = main.Notices();
+        QVERIFY(rig.Logic().IsRunning());
         QCOMPARE(rig.watchTimer->Interval(), 60000);
 
         main.SelectServerRow(0);
@@ -99,34 +122,39 @@ private Q_SLOTS:
         const bool isTimerEnabled = rig.timer1->IsEnabled();
         const int timerStarts = rig.timer1->StartCount();
         const qsizetype sentByList = rig.endpoint->SentDatagrams().size();
-        const QString status = main.StatusText();
 
         // while the round runs and after it
-        QTRY_VERIFY(watch.Logic().Rounds().IsRoundInFlight() || !watch.LastMessage().isEmpty());
+        QTRY_VERIFY(rig.Logic().Rounds().IsRoundInFlight() || !notices.LastMessage().isEmpty());
         QCOMPARE(Rows(main.ListView1()), rows);
-        QTRY_COMPARE_WITH_TIMEOUT(watch.LastMessage(), u"Kai is playing on Kestrava Duel"_s, 15000);
-        QTRY_VERIFY(!watch.Logic().Rounds().IsRoundInFlight());
+        QTRY_COMPARE_WITH_TIMEOUT(notices.LastMessage(), u"Kai is playing on Kestrava Duel"_s,
+                                  15000);
+        QCOMPARE(notices.LastPath(), monitor::DesktopNotices::Path::Tray);
+        QCOMPARE(main.StatusText(), u"Notices go to the notification area"_s);
+        QTRY_VERIFY(!rig.Logic().Rounds().IsRoundInFlight());
         QVERIFY(rig.Requests() > 0);
         QCOMPARE(Rows(main.ListView1()), rows);
         QCOMPARE(Rows(main.ListView2()), players);
         QCOMPARE(rig.timer1->IsEnabled(), isTimerEnabled);
         QCOMPARE(rig.timer1->StartCount(), timerStarts);
         QCOMPARE(rig.endpoint->SentDatagrams().size(), sentByList);
-        QCOMPARE(main.StatusText(), status);
         QCOMPARE(main.SelectedIndex(), 0);
         for (const QWidget* widget : QApplication::topLevelWidgets()) {
             QVERIFY2(!widget->isVisible() || widget == &main, qPrintable(widget->objectName()));
         }
 
-        // the window in the tray; a click on the message brings it up with the server selected
+        // the window in the tray; a click on the message brings it up with the server selected,
+        // and the row is asked again rather than shown as the list last had it
         main.Tray().MinimiseToTray();
         QVERIFY(!main.isVisible());
-        main.Watch().MessageClicked();
+        main.Notices().MessageClicked();
         QVERIFY(main.isVisible());
         QCOMPARE(main.SelectedIndex(), 1);
+        QVERIFY(rig.endpoint->SentDatagrams().size() > sentByList);
+        QCOMPARE(rig.endpoint->SentDatagrams().last().port, quint16(rig.simulator.GamePort(1) + 1));
     }
 
-    // The tray menu's "Friends..." opens the list; a name added is stored at once and watched.
+    // The tray menu's "Friends..." opens the list; Enter in the name adds it once, and it is
+    // stored at once and watched. Enter in the interval adds nothing.
     void friendsFromTheTrayMenu() {
         WatchedWindow rig(true);
         QVERIFY(rig.isStarted);
@@ -134,35 +162,84 @@ private Q_SLOTS:
             u"Vantor.ini"_s,
             rig.folder.Read(u"Vantor.ini"_s).replace("Friend01=kai", "Friend01=")));
         monitor::TfrmMain& main = *rig.window;
-        main.Watch().Start();  // reads the friends anew: none
-        QVERIFY(!main.Watch().Logic().IsRunning());
+        main.Session().Watch().Load();  // reads the friends anew: none
+        QTRY_VERIFY(!rig.Logic().IsRunning());
 
         testsupport::WhenModal([](QWidget* modal) {
             auto* name = modal->findChild<QLineEdit*>("edtName");
             QVERIFY(name != nullptr);
             name->setText(u"  Rook "_s);
-            modal->findChild<QPushButton*>("btnAdd")->click();
+            QTest::keyClick(name, Qt::Key_Return);
+            name->setText(u"Amy"_s);
+            QTest::keyClick(modal->findChild<QSpinBox*>("spnInterval"), Qt::Key_Return);
             modal->findChild<QPushButton*>("btnClose")->click();
         });
         testsupport::ModalGuard guard(15000);
         main.PopupMenu1()->findChild<QAction*>("Friends1")->trigger();
         QVERIFY(!guard.Fired());
+        QCOMPARE(rig.prompter.Texts(), QStringList());
         QVERIFY(rig.folder.Read(u"Vantor.ini"_s).contains("\r\nFriend01=Rook\r\nFriend02=\r\n"));
-        QVERIFY(main.Watch().Logic().IsRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(main.Watch().LastMessage(),
+        QVERIFY(rig.Logic().IsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(main.Notices().LastMessage(),
                                   u"Rook is playing on Kestrava Arena"_s, 15000);
     }
 
-    void offWithoutNotificationArea() {
+    // Neither a service nor a tray: the watch still runs; the notice is in the status line,
+    // which names the path, and the taskbar's attention hint is asked for.
+    void noServiceNoTray() {
         WatchedWindow rig(false);
         QVERIFY(rig.isStarted);
         monitor::TfrmMain& main = *rig.window;
-        QVERIFY(!main.Watch().Logic().IsRunning());
+        QVERIFY(rig.Logic().IsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(main.Notices().AttentionRequests(), 1, 15000);
+        QCOMPARE(main.Notices().LastPath(), monitor::DesktopNotices::Path::Taskbar);
         QCOMPARE(main.StatusText(),
-                 u"No notification area: friends and marked servers are not watched"_s);
-        rig.watchTimer->Fire();
+                 u"No notification service or area, notices show here: Kai is playing on "
+                 "Kestrava Duel"_s);
+    }
+
+    // The desktop's service gets the notice with its actions; "Join" on it joins the server as
+    // the Join button does; an action on another program's notice does nothing.
+    void desktopNoticeShowsAndJoins() {
+        testsupport::PrivateSessionBus bus;
+        if (!bus.IsRunning()) {
+            QSKIP(qPrintable(bus.Reason()));
+        }
+        testsupport::StandInNotifications service(bus.Connect());
+        QVERIFY(service.IsRegistered());
+        WatchedWindow rig(true, &bus);
+        QVERIFY(rig.isStarted);
+        monitor::TfrmMain& main = *rig.window;
+        QTRY_COMPARE_WITH_TIMEOUT(service.Calls().size(), 1, 15000);
+        QCOMPARE(main.Notices().LastPath(), monitor::DesktopNotices::Path::Desktop);
+        const testsupport::NotifyCall call = service.Calls().at(0);
+        QCOMPARE(call.summary, u"Kai is playing on Kestrava Duel"_s);
+        QCOMPARE(call.body, u"Kestrava Duel (127.0.0.1:%1)"_s.arg(rig.simulator.GamePort(1)));
+        QCOMPARE(call.actions, QStringList({u"default"_s, u"Show"_s, u"join"_s, u"Join"_s}));
+        QCOMPARE(call.hints.value(u"desktop-entry"_s).toString(), u"kestrava-vantor"_s);
+        QCOMPARE(main.StatusText(), u"Notices go to the desktop's notifications"_s);
+
+        service.InvokeAction(call.id + 7, u"join"_s);
         QTest::qWait(200);
-        QCOMPARE(rig.Requests(), 0);
+        QVERIFY(testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).isEmpty());
+
+        main.Tray().MinimiseToTray();
+        service.InvokeAction(call.id, u"join"_s);
+        QVERIFY(testsupport::WaitForRuns(rig.folder.Path(kGameProgram), 1, 10000));
+        QCOMPARE(main.SelectedIndex(), 1);
+        const QStringList run = testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).at(0);
+        QVERIFY2(run.join(u' ').contains(u"127.0.0.1:%1"_s.arg(rig.simulator.GamePort(1))),
+                 qPrintable(run.join(u' ')));
+    }
+
+    // Trays of the D-Bus kind deliver a click as Trigger: it restores the window too.
+    void trayActivationRestores() {
+        WatchedWindow rig(true);
+        monitor::TfrmMain& main = *rig.window;
+        main.Tray().MinimiseToTray();
+        QVERIFY(!main.isVisible());
+        Q_EMIT main.TrayIcon1()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(main.isVisible());
     }
 };
 
