@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <algorithm>
 
 #include <fcntl.h>
@@ -11,11 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace platform {
+
+QString WriteTemporaryName(const QString& fileName, const QString& letters) {
+    return u'.' + fileName + kWriteTemporaryMarker + letters;
+}
 
 bool FileExists(const QString& path) {
     const QFileInfo info(path);
@@ -89,6 +94,55 @@ QString LinkOutsideFolder(const QString& path) {
     return inside ? QString() : end;
 }
 
+// Where a write to path lands: path itself, or the end of the chain of links at path.
+QString WriteTarget(const QString& path) {
+    QFileInfo info(path);
+    QString end = info.absoluteFilePath();
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
+        end = info.symLinkTarget();
+        info.setFile(end);
+    }
+    return end;
+}
+
+// Twelve letters and digits from the system's random source.
+QString RandomLetters() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString letters;
+    for (int i = 0; i < kWriteTemporaryLetters; ++i) {
+        letters.append(QChar::fromLatin1(
+            kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]));
+    }
+    return letters;
+}
+
+mode_t ModeBits(QFileDevice::Permissions permissions) {
+    mode_t bits = 0;
+    const auto set = [&](QFileDevice::Permission p, mode_t bit) {
+        if (permissions.testFlag(p)) {
+            bits |= bit;
+        }
+    };
+    set(QFileDevice::ReadOwner, S_IRUSR);
+    set(QFileDevice::WriteOwner, S_IWUSR);
+    set(QFileDevice::ExeOwner, S_IXUSR);
+    set(QFileDevice::ReadUser, S_IRUSR);
+    set(QFileDevice::WriteUser, S_IWUSR);
+    set(QFileDevice::ExeUser, S_IXUSR);
+    set(QFileDevice::ReadGroup, S_IRGRP);
+    set(QFileDevice::WriteGroup, S_IWGRP);
+    set(QFileDevice::ExeGroup, S_IXGRP);
+    set(QFileDevice::ReadOther, S_IROTH);
+    set(QFileDevice::WriteOther, S_IWOTH);
+    set(QFileDevice::ExeOther, S_IXOTH);
+    return bits;
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
 Result WriteWhole(const QString& path, QByteArrayView data,
                   std::optional<QFileDevice::Permissions> mode) {
     const QString outside = LinkOutsideFolder(path);
@@ -97,29 +151,75 @@ Result WriteWhole(const QString& path, QByteArrayView data,
             u"Cannot write %1: it is a link to %2, outside its folder; the link is left as it is."_s
                 .arg(path, outside));
     }
-    const auto fail = [&path](const QFileDevice& file) {
-        return Result::Failure(u"Cannot write %1: %2"_s.arg(path, file.errorString()));
+    const auto fail = [&path](int error) {
+        return Result::Failure(u"Cannot write %1: %2"_s.arg(path, SystemReason(error)));
     };
-    QSaveFile file(path);
-    // Writing into a read-only folder must fail rather than write in place.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(file);
+    const QString target = WriteTarget(path);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir()) {
+        return fail(EISDIR);
     }
-    // The mode goes on the temporary file, so the name never shows the data with another mode.
-    if (mode && !file.setPermissions(*mode)) {
-        const Result failure = fail(file);
-        file.cancelWriting();
-        return failure;
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    // The temporary file carries a name only our writer makes, so the clean-up at start can tell
+    // it from every file a person keeps beside ours.
+    QByteArray nativeTemporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        nativeTemporary = QFile::encodeName(
+            QDir(targetInfo.absolutePath())
+                .filePath(WriteTemporaryName(targetInfo.fileName(), RandomLetters())));
+        fd = open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
     }
-    if (file.write(data.data(), data.size()) != data.size()) {
-        const Result failure = fail(file);
-        file.cancelWriting();
-        return failure;
+    if (fd < 0) {
+        return fail(errno);
     }
-    // QSaveFile::commit flushes and fsyncs the temporary file before the rename.
-    if (!file.commit()) {
-        return fail(file);
+    const auto abandon = [&](int error) {
+        close(fd);
+        unlink(nativeTemporary.constData());
+        return fail(error);
+    };
+    // The mode goes on the temporary file, so the name never shows the data with another mode; a
+    // replaced file keeps its own.
+    struct stat existing {};
+    std::optional<mode_t> bits;
+    if (mode) {
+        bits = ModeBits(*mode);
+    } else if (stat(nativeTarget.constData(), &existing) == 0) {
+        bits = existing.st_mode & 07777;
+    }
+    if (bits && fchmod(fd, *bits) != 0) {
+        return abandon(errno);
+    }
+    const char* next = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, next, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return abandon(errno);
+        }
+        next += written;
+        left -= written;
+    }
+    // On the disk before it takes the name.
+    if (fsync(fd) != 0) {
+        return abandon(errno);
+    }
+    if (close(fd) != 0) {
+        const int error = errno;
+        unlink(nativeTemporary.constData());
+        return fail(error);
+    }
+    if (rename(nativeTemporary.constData(), nativeTarget.constData()) != 0) {
+        const int error = errno;
+        unlink(nativeTemporary.constData());
+        return fail(error);
     }
     return {};
 }
@@ -144,18 +244,23 @@ Result CopyWholeFile(const QString& source, const QString& target) {
 
 namespace {
 
-// The name a whole-file write of one of names gives its temporary file.
+// The temporary name of a whole-file write of one of names.
 bool IsWriteTemporaryName(QStringView entry, const QStringList& names) {
-    constexpr qsizetype kLetters = 6;
-    if (entry.size() < kLetters + 2 || entry[entry.size() - kLetters - 1] != u'.') {
+    const QStringView marker = kWriteTemporaryMarker;
+    if (!entry.startsWith(u'.') || entry.size() < 1 + marker.size() + kWriteTemporaryLetters + 1) {
         return false;
     }
-    for (const QChar c : entry.last(kLetters)) {
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+    const QStringView letters = entry.last(kWriteTemporaryLetters);
+    for (const QChar c : letters) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) {
             return false;
         }
     }
-    const QStringView base = entry.first(entry.size() - kLetters - 1);
+    const QStringView rest = entry.first(entry.size() - kWriteTemporaryLetters);
+    if (!rest.endsWith(marker)) {
+        return false;
+    }
+    const QStringView base = rest.sliced(1, rest.size() - 1 - marker.size());
     return std::any_of(names.begin(), names.end(), [&](const QString& name) {
         return base.compare(name, Qt::CaseInsensitive) == 0;
     });

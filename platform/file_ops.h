@@ -46,14 +46,21 @@ using WholeFileWriter = std::function<Result(const QString& path, QByteArrayView
 // which. The target is either the complete copy or unchanged.
 Result CopyWholeFile(const QString& source, const QString& target);
 
-// Removes in folder what interrupted whole-file writes of the named files left behind. A write
-// replaces a file through a temporary one that gets a name only when it is complete (the name of
-// the file, a dot and six ASCII letters, "Vantor.ini.kQzPwe") and loses it by the rename at once;
-// a program ended in between leaves that name. Removed are entries named exactly so after one of
-// names (ASCII case ignored) that are regular files (no link, no folder), owned by this user,
-// with no other name, and that no process holds open for writing (a write in progress, ours or
-// another program's, is never touched; where the file system cannot tell, only files unchanged
-// for a minute go). Anything else is left alone. Returns the paths removed.
+// The name a whole-file write of fileName gives its temporary file until it is complete: a dot,
+// the file's name, a fixed marker and twelve random letters and digits
+// (".Vantor.ini.kv-unfinished-q3ZtR8aWm1Kx"), a name no person would choose. The rename to the
+// file's own name takes it away at once.
+inline constexpr QStringView kWriteTemporaryMarker = u".kv-unfinished-";
+inline constexpr int kWriteTemporaryLetters = 12;
+QString WriteTemporaryName(const QString& fileName, const QString& letters);
+
+// Removes in folder what interrupted whole-file writes of the named files left behind: entries
+// named exactly as WriteTemporaryName makes them after one of names (ASCII case ignored) that are
+// regular files (no link, no folder), owned by this user, with no other name, and that no process
+// holds open for writing (a write in progress, ours or another program's, is never touched; where
+// the file system cannot tell, only files unchanged for a minute go). Anything else is left alone,
+// whatever its name: a player's "Vantor.ini.backup" or "Vantor.ini.before" is the player's.
+// Returns the paths removed.
 QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names);
 
 // Removes a file; a missing file counts as removed.

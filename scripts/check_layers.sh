@@ -7,7 +7,9 @@
 #  - platform/ includes nothing of kestrava/ or the programs, kestrava/ (which links the platform
 #    only) nothing of the programs; the tools (the simulator) count as a program here.
 #  - Inside a program a folder includes only its own folder and those below it (folder_rank
-#    below): forms above session above the rest. The entry files stand above all.
+#    below): the front ends (forms/, the monitor's cli/) above session above the rest. Folders of
+#    one rank stand beside each other and never include each other. The entry files stand above
+#    all.
 #  - Vantor's windows reach the watch through the session only: no file of monitor/forms/
 #    includes a header of monitor/watch/.
 #  - Only tests/ includes tests/. The fakes (fakes/) include the platform only, and only the
@@ -39,7 +41,7 @@ done
 # one gets its place deliberately.
 declare -A folder_rank=(
     [monitor/query]=1 [monitor/settings]=2 [monitor/find]=3 [monitor/watch]=4 [monitor/join]=5
-    [monitor/session]=6 [monitor/forms]=7 [monitor/fuzz]=8
+    [monitor/session]=6 [monitor/forms]=7 [monitor/cli]=7 [monitor/fuzz]=8
     [launcher/config]=1 [launcher/front]=2 [launcher/session]=3 [launcher/forms]=4
 )
 entry_rank=99
@@ -156,6 +158,9 @@ while IFS= read -r hit; do
             report "$path" "$number" "$folder/ has no place in the program's folder order"
         elif [ "$rank" -gt "$own" ]; then
             report "$path" "$number" "${path%/*}/ includes \"$header\" of the higher $folder/"
+        elif [ "$rank" -eq "$own" ] && [ "$rank" -ne "$entry_rank" ] &&
+             [ "$folder" != "${path%/*}" ]; then
+            report "$path" "$number" "${path%/*}/ includes \"$header\" of $folder/ beside it"
         fi
     fi
     if [[ $path == monitor/forms/* && $header == monitor/watch/* ]]; then

@@ -68,7 +68,7 @@ SortKey OrderKeyOf(const PlayerRecord& slot) {
 // The player keys of one datagram, found in a single pass. A key written with both backslashes
 // matches exactly where a segment between two consecutive backslashes equals its name, so the
 // first such segment is the match LookUpKey would find, and its value is the next segment.
-enum class PlayerField { Name, Frags, Ping, Team, Mesh, Count };
+enum class PlayerField { Name, Frags, Ping, Team, Mesh, Secret, Count };
 
 class PlayerKeyIndex {
 public:
@@ -112,7 +112,7 @@ private:
     // "<prefix><n>" with n in 0..31 written without leading zeros, the prefix in any case.
     static bool ParseKeyName(QByteArrayView name, int* field, int* n) {
         static constexpr std::array<QByteArrayView, size_t(PlayerField::Count)> kPrefixes{
-            "player_", "frags_", "ping_", "team_", "mesh_"};
+            "player_", "frags_", "ping_", "team_", "mesh_", "ngsecret_"};
         for (size_t f = 0; f < kPrefixes.size(); ++f) {
             const QByteArrayView prefix = kPrefixes[f];
             if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 ||
@@ -231,7 +231,44 @@ void ParsePlayers(QByteArrayView reply, PlayerSlots& slots) {
             mesh = "Spectator";
         }
         slot.mesh = CutServerText(mesh, kPlayerMeshWidth);
+        slot.isBot = IsBotSecret(index.Value(PlayerField::Secret, n));
     }
+}
+
+bool IsBotSecret(QByteArrayView ngsecret) {
+    return EqualsIgnoringAsciiCase(ngsecret, "bot");
+}
+
+PlayerCounts CountPlayersInReply(QByteArrayView reply) {
+    const PlayerKeyIndex index(reply);
+    PlayerCounts counts;
+    for (int n = 0; n < kPlayerSlots; ++n) {
+        const QByteArray name = index.Value(PlayerField::Name, n);
+        if (name.isEmpty() || name == kMissing) {
+            continue;
+        }
+        if (IsBotSecret(index.Value(PlayerField::Secret, n))) {
+            ++counts.bots;
+        } else {
+            ++counts.humans;
+        }
+    }
+    return counts;
+}
+
+PlayerCounts CountPlayers(const PlayerSlots& slots) {
+    PlayerCounts counts;
+    for (const PlayerRecord& slot : slots) {
+        if (slot.name.isEmpty()) {
+            continue;
+        }
+        if (slot.isBot) {
+            ++counts.bots;
+        } else {
+            ++counts.humans;
+        }
+    }
+    return counts;
 }
 
 bool IsEchoReply(QByteArrayView reply) {

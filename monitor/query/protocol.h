@@ -26,6 +26,16 @@ bool ReplyIsFinal(QByteArrayView reply);
 // "\\echo\\" (anywhere in the datagram, ASCII case ignored).
 bool IsEchoReply(QByteArrayView reply);
 void OrderPlayers(PlayerSlots& slots);
+
+// Whether a "\\ngsecret_N\\" value marks a bot: the game sends "true", "false" or "bot"
+// (ASCII case ignored).
+bool IsBotSecret(QByteArrayView ngsecret);
+// Counts the players of one players reply datagram (keys "\\player_N\\" with a name, N in
+// 0..31, as ParsePlayers reads them) by their "\\ngsecret_N\\"; a player without that key
+// counts as a human.
+PlayerCounts CountPlayersInReply(QByteArrayView reply);
+// The same over stored slots: a slot with a name is a player, a bot when marked so.
+PlayerCounts CountPlayers(const PlayerSlots& slots);
 QByteArray TeamText(QByteArrayView received);
 
 // Cuts text before its first byte below 32 or above 127: the rule of the monitor's own address

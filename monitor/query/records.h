@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <optional>
 
 namespace monitor {
 
@@ -35,6 +36,7 @@ struct PlayerRecord {
     QByteArray ping;
     QByteArray team;
     QByteArray mesh;
+    bool isBot = false;  // the server marked this player a bot ("\\ngsecret_N\\bot")
 
     bool IsEmpty() const {
         return name.isEmpty() && frags.isEmpty() && ping.isEmpty() && team.isEmpty() &&
@@ -68,9 +70,32 @@ struct ServerTexts {
     friend bool operator==(const ServerTexts&, const ServerTexts&) = default;
 };
 
-// One monitored server with its 32 player slots.
+// Who is on a server and how long its match still runs. Each value is known only when the
+// server told it (a players list with its bot marks, or its game properties); std::nullopt is
+// "unknown", never a stand-in for 0.
+struct MatchState {
+    std::optional<int> humans;           // players that are not bots
+    std::optional<int> bots;             // players the server marks as bots
+    std::optional<int> spectators;       // watching, never listed among the players
+    std::optional<int> maxSpectators;    // spectator places
+    std::optional<int> timeLeftSeconds;  // of the match; 0 with overtime
+    std::optional<bool> overtime;        // the match went past its time limit
+    friend bool operator==(const MatchState&, const MatchState&) = default;
+};
+
+// One monitored server with its 32 player slots and what its last query told about its match
+// (emptied with the slots at the start of a full refresh).
 struct ServerEntry : ServerTexts {
     PlayerSlots slots;
+    MatchState match;
+};
+
+// Humans and bots among the players of a players reply or of the stored slots
+// (CountPlayersInReply, CountPlayers in protocol.h).
+struct PlayerCounts {
+    int humans = 0;
+    int bots = 0;
+    friend bool operator==(const PlayerCounts&, const PlayerCounts&) = default;
 };
 
 // The 20 entries in list order and the count of filled ones.

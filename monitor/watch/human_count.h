@@ -1,20 +1,15 @@
 #pragma once
 // How many humans play on a server, as the watch counts them for "a game is on" and the command
-// line's --alert-humans: the players of its last whole player list. Bots are not told apart
-// from humans in the player list; this is the one place that decides it.
+// line's --alert-humans: what the server's last query told (its players without the ones it
+// marks as bots), else the players of its slots that are not marked as bots.
 
+#include "monitor/query/protocol.h"
 #include "monitor/query/records.h"
 
 namespace monitor {
 
 inline int HumansOn(const ServerEntry& entry) {
-    int humans = 0;
-    for (const PlayerRecord& slot : entry.slots) {
-        if (!slot.name.isEmpty()) {
-            ++humans;
-        }
-    }
-    return humans;
+    return entry.match.humans.value_or(CountPlayers(entry.slots).humans);
 }
 
 }  // namespace monitor

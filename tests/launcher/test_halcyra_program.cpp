@@ -53,6 +53,10 @@ void TestHalcyraProgram::commandLine() {
 void TestHalcyraProgram::startUpStepsRunInTheGivenFolder() {
     testsupport::GameFolder game;
     QVERIFY(game.Write("User.ini", "[Engine.PlayerPawn]\r\nName=Player\r\n"));
+    const QStringList copies = game.WritePlayersCopies();
+    QVERIFY(!copies.isEmpty());
+    const QString leftover = ".KVUser.ini.kv-unfinished-0aB1cD2eF3gH";
+    QVERIFY(game.Write(leftover, "[Engine]\r\n"));
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath("Desktop"));
     const QString shortcut = home.path() + "/Desktop/Kestrava Beta 5.2.desktop";
@@ -85,9 +89,15 @@ void TestHalcyraProgram::startUpStepsRunInTheGivenFolder() {
              std::optional<QStringList>(
                  {QFileInfo(m_program).canonicalFilePath(), "--system-folder", game.System()}));
     QCOMPARE(testsupport::DesktopEntryValue(text, "Path"), game.System());
-    // At start-up the launcher writes only its own settings and the user configuration.
-    QCOMPARE(QDir(game.System()).entryList(QDir::Files, QDir::Name),
-             QStringList({"HalcyraLauncher.ini", "KVUser.ini", "User.ini"}));
+    // At start-up the launcher writes only its own settings and the user configuration, takes
+    // away what an interrupted write of its own left, and keeps every copy of the player's.
+    QCOMPARE(game.PlayersCopiesChanged(copies), QStringList());
+    QVERIFY(!game.Exists(leftover));
+    QStringList written = QDir(game.System()).entryList(QDir::Files, QDir::Name);
+    for (const QString& copy : copies) {
+        written.removeOne(copy);
+    }
+    QCOMPARE(written, QStringList({"HalcyraLauncher.ini", "KVUser.ini", "User.ini"}));
 }
 
 QTEST_GUILESS_MAIN(TestHalcyraProgram)

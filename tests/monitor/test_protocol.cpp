@@ -290,6 +290,47 @@ private Q_SLOTS:
         QVERIFY(slots[5].IsEmpty());
     }
 
+    // Humans and bots told apart by "\ngsecret_N\": per reply, and through the stored slots.
+    void countHumansAndBots_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("humans");
+        QTest::addColumn<int>("bots");
+        const auto player = [](int n, const QByteArray& name,
+                               const QByteArray& secret) -> QByteArray {
+            const QByteArray num = QByteArray::number(n);
+            return PlayerKeys(n, name, "0") + "\\ngsecret_" + num + "\\" + secret;
+        };
+        QTest::newRow("no players") << QByteArray("\\queryid\\7.1\\final\\") << 0 << 0;
+        QTest::newRow("true, false and bot")
+            << QByteArray(player(0, "Rook", "true") + player(1, "Bot1", "bot") +
+                          player(2, "Zed", "false") + player(3, "Bot2", "bot") + "\\final\\")
+            << 2 << 2;
+        QTest::newRow("any letter case")
+            << QByteArray(player(0, "B", "BOT") + player(1, "C", "Bot") + "\\final\\") << 0 << 2;
+        QTest::newRow("no ngsecret key counts as human")
+            << QByteArray(PlayerKeys(0, "Old", "3") + player(1, "Bot", "bot") + "\\final\\") << 1
+            << 1;
+        QTest::newRow("a name called bot is no bot")
+            << QByteArray(player(0, "bot", "true") + "\\final\\") << 1 << 0;
+        QTest::newRow("bot only as a prefix")
+            << QByteArray(player(0, "A", "bots") + player(1, "B", "robot") + "\\final\\") << 2 << 0;
+        QTest::newRow("secret without a player")
+            << QByteArray("\\ngsecret_4\\bot" + player(0, "A", "bot") + "\\final\\") << 0 << 1;
+        QTest::newRow("the last player slot")
+            << QByteArray(player(31, "Last", "bot") + player(32, "Beyond", "bot") + "\\final\\")
+            << 0 << 1;
+    }
+
+    void countHumansAndBots() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, humans);
+        QFETCH(int, bots);
+        QCOMPARE(CountPlayersInReply(reply), (PlayerCounts{humans, bots}));
+        PlayerSlots slots;
+        ParsePlayers(reply, slots);
+        QCOMPARE(CountPlayers(slots), (PlayerCounts{humans, bots}));
+    }
+
     void orderPlayers_data() {
         QTest::addColumn<QStringList>("slots");
         QTest::addColumn<QStringList>("ordered");

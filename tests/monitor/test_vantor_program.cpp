@@ -57,7 +57,7 @@ void TestVantorProgram::secondStartEndsSilently() {
 }
 
 // A write killed at the wrong moment leaves its complete temporary file; the next start takes
-// it away, and leaves a file of the same look that is not its own.
+// it away, and leaves every file of the player's own beside it, whatever its name.
 void TestVantorProgram::startRemovesLeftoversOfItsWrites() {
     const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/monitor/Vantor";
     if (!QFileInfo(program).isExecutable()) {
@@ -74,16 +74,20 @@ void TestVantorProgram::startRemovesLeftoversOfItsWrites() {
     testsupport::GameFolder folder;
     const QByteArray list = "[Halcyra.Servers]\r\nServer01=10.0.0.1:7777 A\r\n";
     QVERIFY(folder.Write("Vantor.ini", list));
-    QVERIFY(folder.Write("Vantor.ini.kQzPwe", list + "Server02=10.0.0.2:7777 B\r\n"));
-    QVERIFY(folder.Write("Vantor.ini.kQzPw1", "not ours"));
+    const QString leftover = ".Vantor.ini.kv-unfinished-q3ZtR8aWm1Kx";
+    QVERIFY(folder.Write(leftover, list + "Server02=10.0.0.2:7777 B\r\n"));
+    const QString logoLeftover = "../Help/.Logo.bup.kv-unfinished-Zx81Qa0pLm3N";
+    QVERIFY(folder.Write(logoLeftover, "BM"));
+    const QStringList copies = folder.WritePlayersCopies();
+    QVERIFY(!copies.isEmpty());
     QVERIFY(folder.Write("KVUser.ini", "[Engine]\r\n"));
 
     QProcess vantor;
     vantor.setProcessEnvironment(env);
     vantor.start(program, {"--system-folder", folder.System()});
     QVERIFY(vantor.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!folder.Exists("Vantor.ini.kQzPwe"), 30000);
-    QCOMPARE(folder.Read("Vantor.ini.kQzPw1"), QByteArray("not ours"));
+    QTRY_VERIFY_WITH_TIMEOUT(!folder.Exists(leftover) && !folder.Exists(logoLeftover), 30000);
+    QCOMPARE(folder.PlayersCopiesChanged(copies), QStringList());
     vantor.kill();
     QVERIFY(vantor.waitForFinished(10000));
 }

@@ -200,25 +200,38 @@ private Q_SLOTS:
             return WriteWholeFile(dir.filePath(name), bytes).IsOk();
         };
         QVERIFY(write("Vantor.ini", "[Halcyra.Servers]\r\n"));
-        const QStringList leftovers = {"Vantor.ini.kQzPwe", "Vantor.ini.ABCDEF",
-                                       "vantor.INI.abcdef", "Halcyra.1st.bak.XyzWvu"};
+        const QStringList leftovers = {".Vantor.ini.kv-unfinished-kQzPwe012345",
+                                       ".vantor.INI.kv-unfinished-ABCDEFGHIJKL",
+                                       ".Halcyra.1st.bak.kv-unfinished-XyzWvu987654"};
         for (const QString& name : leftovers) {
             QVERIFY(write(name, "[Halcyra.Servers]\r\nServer01=1.2.3.4:7777 A\r\n"));
         }
-        QVERIFY(write("Vantor.ini.emptyy", {}));
-        const QStringList foreign = {"Vantor.ini.kQzPw1", "Vantor.ini.kQzPwer", "Vantor.ini.bak",
-                                     "Vantor.ini.kQzPw",  "Other.ini.kQzPwe",   "Vantor.iniXkQzPwe",
-                                     "Vantor.ini.Shared", "Vantor.ini.Opened"};
+        QVERIFY(write(".Vantor.ini.kv-unfinished-emptyyyyyyyy", {}));
+        // Names a person chooses, and the temporary names older versions gave: never removed.
+        const QStringList foreign = {"Vantor.ini.kQzPwe",
+                                     "Vantor.ini.backup",
+                                     "Vantor.ini.before",
+                                     "Vantor.ini.mycopy",
+                                     "Halcyra.1st.bak.XyzWvu",
+                                     ".Vantor.ini.kv-unfinished-kQzPwe01234",
+                                     ".Vantor.ini.kv-unfinished-kQzPwe0123456",
+                                     ".Vantor.ini.kv-unfinished-kQzPwe01234-",
+                                     "Vantor.ini.kv-unfinished-kQzPwe012345",
+                                     ".Other.ini.kv-unfinished-kQzPwe012345",
+                                     ".Vantor.ini.kv-unfinished-Shared123456",
+                                     ".Vantor.ini.kv-unfinished-Opened123456"};
         for (const QString& name : foreign) {
             QVERIFY(write(name, "someone else's"));
         }
         // A second name: the file is someone's under that one too.
-        QVERIFY(::link(QFile::encodeName(dir.filePath("Vantor.ini.Shared")).constData(),
+        QVERIFY(::link(QFile::encodeName(dir.filePath(".Vantor.ini.kv-unfinished-Shared123456"))
+                           .constData(),
                        QFile::encodeName(dir.filePath("hard-link")).constData()) == 0);
-        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("Vantor.ini.Linked")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"),
+                            dir.filePath(".Vantor.ini.kv-unfinished-Linked123456")));
         QVERIFY(write("elsewhere", "a link's target"));
-        QVERIFY(QDir(dir.path()).mkdir("Vantor.ini.Folder"));
-        QFile writing(dir.filePath("Vantor.ini.Opened"));
+        QVERIFY(QDir(dir.path()).mkdir(".Vantor.ini.kv-unfinished-Folder123456"));
+        QFile writing(dir.filePath(".Vantor.ini.kv-unfinished-Opened123456"));
         QVERIFY(writing.open(QIODevice::ReadWrite));  // a write still in progress
 
         const QStringList removed =
@@ -226,7 +239,8 @@ private Q_SLOTS:
         writing.close();
 
         QStringList expected;
-        for (const QString& name : leftovers + QStringList{"Vantor.ini.emptyy"}) {
+        for (const QString& name :
+             leftovers + QStringList{".Vantor.ini.kv-unfinished-emptyyyyyyyy"}) {
             expected.append(dir.filePath(name));
             QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
         }
@@ -237,10 +251,25 @@ private Q_SLOTS:
         for (const QString& name : foreign) {
             QCOMPARE(testsupport::FileBytes(dir.filePath(name)), QByteArray("someone else's"));
         }
-        QVERIFY(QFileInfo(dir.filePath("Vantor.ini.Linked")).isSymLink());
-        QVERIFY(QFileInfo(dir.filePath("Vantor.ini.Folder")).isDir());
+        QVERIFY(QFileInfo(dir.filePath(".Vantor.ini.kv-unfinished-Linked123456")).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath(".Vantor.ini.kv-unfinished-Folder123456")).isDir());
         QCOMPARE(testsupport::FileBytes(dir.filePath("Vantor.ini")),
                  QByteArray("[Halcyra.Servers]\r\n"));
+    }
+
+    // A write gives its temporary file a name of the pattern the clean-up takes, and only while
+    // the write lasts.
+    void writeLeavesOnlyTheFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Vantor.ini");
+        QVERIFY(WriteWholeFile(path, "one").IsOk());
+        QVERIFY(WriteWholeFile(path, "two").IsOk());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Vantor.ini"});
+        const QString name = WriteTemporaryName("Vantor.ini", "q3ZtR8aWm1Kx");
+        QCOMPARE(name, QString(".Vantor.ini.kv-unfinished-q3ZtR8aWm1Kx"));
+        QVERIFY(WriteWholeFile(dir.filePath(name), "left").IsOk());
+        QCOMPARE(RemoveWriteLeftovers(dir.path(), {"Vantor.ini"}), QStringList{dir.filePath(name)});
     }
 
 private:

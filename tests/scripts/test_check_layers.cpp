@@ -30,6 +30,7 @@ const QList<std::pair<QString, QByteArray>> kLayeredTree = {
      "#include <QWidget>\n#include <QtWidgets/QTreeWidget>\n#include \"monitor/query/protocol.h\"\n"
      "#include \"kestrava/profile_file.h\"\n"},
     {"monitor/vantor.cpp", "#include <QApplication>\n#include \"monitor/forms/main.h\"\n"},
+    {"monitor/cli/query_options.cpp", "#include \"monitor/settings/server_list.h\"\n"},
     {"launcher/config/templates.cpp",
      "// #include <QWidget> does not belong here\n#include <QFile>\n"},
     {"launcher/forms/main_look.cpp",
@@ -114,6 +115,13 @@ void TestCheckLayers::misplacedIncludeFails_data() {
         << QByteArray("#include \"launcher/session/launcher_session.h\"")
         << "launcher/front/launch_composer.cpp:2: launcher/front/ includes "
            "\"launcher/session/launcher_session.h\" of the higher launcher/session/";
+    QTest::newRow("widget header in the command line")
+        << "monitor/cli/query_options.cpp" << QByteArray("#include <QWidget>")
+        << "monitor/cli/query_options.cpp:2: widget or GUI header <QWidget> in logic";
+    QTest::newRow("a window includes the command line beside it")
+        << "monitor/forms/main.cpp" << QByteArray("#include \"monitor/cli/query_options.h\"")
+        << "monitor/forms/main.cpp:5: monitor/forms/ includes \"monitor/cli/query_options.h\" of "
+           "monitor/cli/ beside it";
     QTest::newRow("a folder without its place in the order")
         << "monitor/extra/thing.cpp" << QByteArray("#include \"monitor/query/protocol.h\"")
         << "monitor/extra/thing.cpp:1: monitor/extra/ has no place in the program's folder order";

@@ -20,6 +20,12 @@ public:
     QByteArray Read(const QString& relativeToSystem) const;                // empty when missing
     bool Exists(const QString& relativeToSystem) const;
 
+    // Copies a player keeps beside the programs' files ("Vantor.ini.backup", "KVUser.ini.before",
+    // "..\\Help\\Logo.bup.mycopy" ...), two hours old, each holding its own name; returns their
+    // names. PlayersCopiesChanged() tells which of them is gone or changed (empty when all are kept).
+    QStringList WritePlayersCopies();
+    QStringList PlayersCopiesChanged(const QStringList& names) const;
+
 private:
     QTemporaryDir m_dir;
 };
