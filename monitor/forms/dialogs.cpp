@@ -113,7 +113,8 @@ void MonitorDialogs::OpenFind() {
     find.SetWatchActions(
         [this] { Friends(); },
         [this](const ServerEntry& server) { m_session.Watch().ToggleSlotMark(server); },
-        [this](const ServerEntry& server) { return m_session.Watch().IsMarked(server); });
+        [this](const ServerEntry& server) { m_session.Watch().ToggleJoinMark(server); },
+        [this](const ServerEntry& server) { return m_session.Watch().MarkOf(server); });
     find.exec();
     m_findSource = find.Source();
 }
@@ -141,8 +142,10 @@ void MonitorDialogs::Information(int row) {
     const ServerEntry& entry = m_session.Table().entries[size_t(row)];
     ServerEntry server;
     static_cast<ServerTexts&>(server) = entry;
-    frmInfo()->SetSlotMark([this, server] { m_session.Watch().ToggleSlotMark(server); },
-                           m_session.Watch().IsMarked(server), IsFull(entry));
+    frmInfo()->SetSlotMarks({[this, server] { m_session.Watch().ToggleSlotMark(server); },
+                             [this, server] { m_session.Watch().ToggleJoinMark(server); },
+                             [this, server] { return m_session.Watch().MarkOf(server); }},
+                            IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
     frmInfo()->exec();
     m_session.EndInformation();

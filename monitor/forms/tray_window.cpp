@@ -45,6 +45,15 @@ TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationAr
     if (HasNotificationArea()) {
         m_icon->show();
     }
+    // A notification area (a panel, an extension) may start after Vantor: its icon appears then,
+    // without a press of the tray button.
+    m_areaPoll.setInterval(kAreaPollMs);
+    connect(&m_areaPoll, &QTimer::timeout, this, [this] {
+        if (!m_icon->isVisible() && HasNotificationArea()) {
+            m_icon->show();
+        }
+    });
+    m_areaPoll.start();
     window.installEventFilter(this);
 }
 
@@ -86,6 +95,7 @@ void TrayWindow::RestoreFromTray() {
 }
 
 void TrayWindow::HideIcon() {
+    m_areaPoll.stop();
     m_icon->hide();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class QMainWindow;
@@ -22,6 +23,8 @@ public:
                std::function<void()> quit);
 
     bool HasNotificationArea() const { return m_notificationArea(); }
+    // How often a desktop without a notification area is asked again whether one has started.
+    static constexpr int kAreaPollMs = 3000;
     void MinimiseToTray();
     void RestoreFromTray();
     void HideIcon();  // the program ends
@@ -39,6 +42,7 @@ private:
     std::function<bool()> m_notificationArea;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
+    QTimer m_areaPoll;  // looks for a notification area that starts after Vantor
 };
 
 }  // namespace monitor

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "kestrava/game_build.h"
+#include "kestrava/game_runs.h"
 #include "kestrava/logo_swap.h"
 #include "monitor/join/join_command.h"
 #include "monitor/join/nicknames.h"
 #include "monitor/settings/server_address.h"
+#include "monitor/watch/watch_rules.h"
 #include "platform/conversions.h"
 #include "platform/shell_start.h"
 
@@ -67,6 +69,7 @@ MonitorSession::MonitorSession(SessionServices services)
         m_folder,
         services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
         services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer());
+    m_watch->SetJoiner([this](const ServerEntry& server) { return JoinFreedSlot(server); });
 }
 
 MonitorSession::~MonitorSession() {
@@ -350,6 +353,13 @@ AddFoundResult MonitorSession::AddFoundServers(const QList<ServerEntry>& chosen)
     for (const DialogServer& server : outcome.added) {
         AppendRow(server.name, server.address, server.port);
     }
+    if (outcome.alreadyListed > 0) {
+        // Otherwise a second Add of a listed server would look as if it did nothing.
+        ShowStatus(outcome.alreadyListed == 1
+                       ? u"Already in the server list: one of the servers chosen"_s
+                       : u"Already in the server list: %1 of the servers chosen"_s.arg(
+                             outcome.alreadyListed));
+    }
     if (outcome.notStorable > 0) {
         m_prompter->Beep();
         m_prompter->Message(kMessageCaption, kIncorrectEntry);
@@ -532,16 +542,33 @@ void MonitorSession::Join(int index, bool spectate) {
     if (index < 0 || index >= kServerCapacity) {
         return;
     }
-    const ServerEntry& entry = m_table.entries[size_t(index)];
+    JoinServer(m_table.entries[size_t(index)], index, spectate, true);
+}
+
+WatchSession::JoinOutcome MonitorSession::JoinFreedSlot(const ServerEntry& server) {
+    if (kestrava::IsAnyGameRunning()) {
+        return WatchSession::JoinOutcome::GameRunning;
+    }
+    const int index = m_watch->RowOf(WatchServerKey(server));
+    ServerTexts texts = server;
+    if (index >= 0 && index < kServerCapacity && texts.gameType.isEmpty()) {
+        texts.gameType = m_table.entries[size_t(index)].gameType;
+    }
+    return JoinServer(texts, index, false, false) ? WatchSession::JoinOutcome::Joined
+                                                  : WatchSession::JoinOutcome::Failed;
+}
+
+bool MonitorSession::JoinServer(const ServerTexts& entry, int index, bool spectate, bool confirms) {
     if (!IsJoinTarget(entry.address, entry.port)) {
         // The row stays in the list as it is; only the start is refused.
-        QByteArray line = StoredServerLine(m_folder, index);
+        QByteArray line = index >= 0 ? StoredServerLine(m_folder, index) : QByteArray();
         if (line.isEmpty()) {
             line = entry.address + ':' + entry.port;  // the file went meanwhile
         }
-        m_prompter->Message(kMessageCaption, NotAJoinTargetMessage(ServerKey(index + 1), line),
+        m_prompter->Message(kMessageCaption,
+                            NotAJoinTargetMessage(ServerKey(std::max(index, 0) + 1), line),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     // The mod's user file is settled now; a join that asked for it names the file it got, also
     // the standard one it fell back to. Not in the native build, though: it reads its own
@@ -556,8 +583,8 @@ void MonitorSession::Join(int index, bool spectate) {
                                             m_identity, spectate, namesUserFile);
 
     m_prompter->Beep();
-    if (!m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
-        return;
+    if (confirms && !m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
+        return false;
     }
     if (command.modServer && kestrava::SwapLogo(m_folder)) {
         m_restoreCountdown = 0;
@@ -573,18 +600,19 @@ void MonitorSession::Join(int index, bool spectate) {
         m_prompter->Message(u"File not found!"_s,
                             build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     if (!result) {
         // The player has to learn that no game is coming; the window stays where it is.
         m_prompter->Message(u"Could not start!"_s,
                             build.client.ShownName() + u'\n' + result.Message(),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     if (m_observer != nullptr) {
         m_observer->GameStarted();
     }
+    return true;
 }
 
 void MonitorSession::RestoreLogo() {

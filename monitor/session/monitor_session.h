@@ -132,7 +132,7 @@ public:
     bool RemoveServer(int index);
     // Servers chosen in the Find Servers window: the new ones are stored as AddFoundServers
     // says and get their rows; a full list, a failed write and servers the list cannot hold
-    // are told.
+    // are told, and the status line says how many were in the list already.
     AddFoundResult AddFoundServers(const QList<ServerEntry>& chosen);
     // Swaps the server at index with the one above (-1) or below (+1), saves the list and
     // shows every row anew.
@@ -175,6 +175,9 @@ public:
     // server's game gets the mod's picture for the join; it is restored once the countdown is
     // over.
     void Join(int index, bool spectate);
+    // A slot freed on a server marked to join: joined as the Join button does, without asking,
+    // unless a game our programs started is running.
+    WatchSession::JoinOutcome JoinFreedSlot(const ServerEntry& server);
 
 private:
     friend struct MonitorSessionProbe;  // the tests' way in (tests/support/session_probe.h)
@@ -196,6 +199,9 @@ private:
     // so the restore comes later. The player knows this stretch; it stays.
     void SharedTimerFired();
     void RestoreLogo();
+    // The join of a server (index: its row, -1 when it is not listed); true when the game
+    // started. confirms: the player is asked first.
+    bool JoinServer(const ServerTexts& server, int index, bool spectate, bool confirms);
 
     void LoadServerList();
     // Shows every row from the table (after a scan, a shift); the query in flight is dropped.

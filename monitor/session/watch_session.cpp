@@ -29,6 +29,7 @@ public:
         ServerEntry server;
         server.address = notice.address;
         server.port = notice.port;
+        server.gameType = notice.gameType;
         ServerNotice shown;
         switch (notice.kind) {
             case WatchNotice::Kind::FriendPlaying:
@@ -42,6 +43,20 @@ public:
                 break;
         }
         shown.summary = notice.Text();
+        if (notice.wantsJoin && m_owner.m_joiner) {
+            switch (m_owner.m_joiner(server)) {
+                case JoinOutcome::Joined:
+                    shown.summary = u"Joining %1: a player slot is free"_s.arg(notice.serverName);
+                    break;
+                case JoinOutcome::GameRunning:
+                    shown.summary =
+                        u"A player slot is free on %1 (a game is running: not joined)"_s.arg(
+                            notice.serverName);
+                    break;
+                case JoinOutcome::Failed:
+                    break;  // the join told why; the notice tells the slot
+            }
+        }
         shown.body = NoticeBody(notice);
         shown.serverKey = WatchServerKey(server);
         shown.row = m_owner.RowOf(shown.serverKey);
@@ -168,11 +183,23 @@ platform::Result WatchSession::SetGameOnHumans(int humans) {
 }
 
 void WatchSession::ToggleSlotMark(const ServerEntry& server) {
-    if (m_watch->IsMarked(server)) {
+    if (m_watch->IsMarked(server) && !m_watch->IsJoinMarked(server)) {
         m_watch->Unmark(server);
     } else {
-        m_watch->MarkSlot(server);
+        m_watch->MarkSlot(server, false);
     }
+}
+
+void WatchSession::ToggleJoinMark(const ServerEntry& server) {
+    if (m_watch->IsJoinMarked(server)) {
+        m_watch->Unmark(server);
+    } else {
+        m_watch->MarkSlot(server, true);
+    }
+}
+
+bool WatchSession::IsJoinMarked(const ServerEntry& server) const {
+    return m_watch->IsJoinMarked(server);
 }
 
 bool WatchSession::IsMarked(const ServerEntry& server) const {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "monitor/query/parallel_query.h"
@@ -59,8 +60,24 @@ public:
     platform::Result SetGameOnHumans(int humans);
 
     // ---- slot marks
+    // "Tell me when a slot frees": marks the server, or ends its mark (a joining mark becomes
+    // one that only tells).
     void ToggleSlotMark(const ServerEntry& server);
     bool IsMarked(const ServerEntry& server) const;
+    // "Join when a slot frees": marks the server to join, or ends that mark.
+    void ToggleJoinMark(const ServerEntry& server);
+    bool IsJoinMarked(const ServerEntry& server) const;
+    enum class SlotMark { None, Tells, Joins };
+    SlotMark MarkOf(const ServerEntry& server) const {
+        return IsJoinMarked(server) ? SlotMark::Joins
+                                    : (IsMarked(server) ? SlotMark::Tells : SlotMark::None);
+    }
+    // Who joins a server whose slot freed under a joining mark, and what came of it (a game
+    // of ours running: not joined, only told). Unset: nobody joins.
+    enum class JoinOutcome { Joined, GameRunning, Failed };
+    void SetJoiner(std::function<JoinOutcome(const ServerEntry& server)> joiner) {
+        m_joiner = std::move(joiner);
+    }
 
     // The row of the stored server with this key ("address:port"); -1 when it is not listed.
     int RowOf(const QByteArray& serverKey) const;
@@ -76,6 +93,7 @@ private:
     std::unique_ptr<Relay> m_relay;
     std::unique_ptr<Watch> m_watch;
     NoticeView* m_view = nullptr;
+    std::function<JoinOutcome(const ServerEntry&)> m_joiner;
     QStringList m_friends;
     int m_intervalSeconds = 0;
     int m_gameOnHumans = 0;

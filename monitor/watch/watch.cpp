@@ -44,11 +44,12 @@ void Watch::SetGameOnHumans(int humans) {
     Reconsider();
 }
 
-void Watch::MarkSlot(const ServerEntry& server) {
-    if (ServerIsValid(server) != Validity::Valid || m_rules.IsMarked(server)) {
+void Watch::MarkSlot(const ServerEntry& server, bool joins) {
+    if (ServerIsValid(server) != Validity::Valid ||
+        (m_rules.IsMarked(server) && m_rules.IsJoinMarked(server) == joins)) {
         return;
     }
-    m_rules.Mark(server);
+    m_rules.Mark(server, joins);
     Reconsider();
     if (m_observer) {
         m_observer->MarksChanged();

@@ -45,7 +45,9 @@ public:
     // 0: off (see WatchRules::SetGameOnHumans).
     void SetGameOnHumans(int humans);
 
-    void MarkSlot(const ServerEntry& server);
+    // joins: the mark asks to join when the slot frees (see WatchRules).
+    void MarkSlot(const ServerEntry& server, bool joins = false);
+    bool IsJoinMarked(const ServerEntry& server) const { return m_rules.IsJoinMarked(server); }
     void Unmark(const ServerEntry& server);
     bool IsMarked(const ServerEntry& server) const { return m_rules.IsMarked(server); }
 

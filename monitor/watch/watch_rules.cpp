@@ -31,6 +31,7 @@ WatchNotice NoticeFor(WatchNotice::Kind kind, const ServerEntry& entry) {
     notice.serverName = ShownServerName(entry);
     notice.address = entry.address;
     notice.port = entry.port;
+    notice.gameType = entry.gameType;
     return notice;
 }
 
@@ -70,17 +71,27 @@ void WatchRules::SetFriends(const QStringList& names) {
     }
 }
 
-void WatchRules::Mark(const ServerEntry& server) {
+void WatchRules::Mark(const ServerEntry& server, bool joins) {
     if (!IsMarked(server)) {
         ServerEntry mark;
         static_cast<ServerTexts&>(mark) = server;
         m_marks.append(mark);
     }
+    if (joins) {
+        m_joinMarks.insert(WatchServerKey(server));
+    } else {
+        m_joinMarks.remove(WatchServerKey(server));
+    }
+}
+
+bool WatchRules::IsJoinMarked(const ServerEntry& server) const {
+    return m_joinMarks.contains(WatchServerKey(server));
 }
 
 void WatchRules::Unmark(const ServerEntry& server) {
     const QByteArray key = WatchServerKey(server);
     m_marks.removeIf([&key](const ServerEntry& mark) { return WatchServerKey(mark) == key; });
+    m_joinMarks.remove(key);
 }
 
 bool WatchRules::IsMarked(const ServerEntry& server) const {
@@ -129,7 +140,9 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
         int maxPlayers = 0;
         if (IsMarked(entry) && ParsePlayerCounts(entry.players, &players, &maxPlayers) &&
             players < maxPlayers) {
-            notices.push_back(NoticeFor(WatchNotice::Kind::SlotFree, entry));
+            WatchNotice notice = NoticeFor(WatchNotice::Kind::SlotFree, entry);
+            notice.wantsJoin = IsJoinMarked(entry);
+            notices.push_back(std::move(notice));
             Unmark(entry);
         }
         if (m_gameOnHumans > 0) {

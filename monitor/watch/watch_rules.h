@@ -11,7 +11,8 @@
 // its player list did not arrive whole, counts as missing.
 //
 // Marks: a marked server whose round shows fewer players than its maximum gives one notice and
-// its mark ends. A server that did not answer keeps its mark.
+// its mark ends. A server that did not answer keeps its mark. A mark may ask to join the server
+// when the slot frees; its notice says so (wantsJoin), and the one who gets it decides.
 //
 // A game is on (when set to N humans): a server whose whole player list holds at least N humans
 // (see HumansOn) gives one notice; it gives another only after it has been below N (or silent,
@@ -20,6 +21,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -44,6 +46,8 @@ struct WatchNotice {
     QString serverName;  // decoded; address:port when the server gave no name
     QByteArray address;  // the server, as the watch queried it
     QByteArray port;
+    QByteArray gameType;     // as its last reply gave it
+    bool wantsJoin = false;  // slot notices of a mark that joins
 
     // "Zed is playing on ZR Team Arena", "A player slot is free on ZR Team Arena", "A game is on
     // at ZR Team Arena: 6 humans".
@@ -58,8 +62,10 @@ public:
     void SetGameOnHumans(int humans);
     int GameOnHumans() const { return m_gameOnHumans; }
 
-    // A mark on a server (address, port and name as listed); marking it again changes nothing.
-    void Mark(const ServerEntry& server);
+    // A mark on a server (address, port and name as listed); marking it again only sets whether
+    // it joins.
+    void Mark(const ServerEntry& server, bool joins = false);
+    bool IsJoinMarked(const ServerEntry& server) const;
     void Unmark(const ServerEntry& server);
     bool IsMarked(const ServerEntry& server) const;
     const QList<ServerEntry>& Marks() const { return m_marks; }
@@ -72,6 +78,7 @@ private:
 
     QList<NamePattern> m_friends;
     QList<ServerEntry> m_marks;
+    QSet<QByteArray> m_joinMarks;  // keys of the marks that join
     // friend + '\n' + server key -> the round it was last seen in.
     QHash<QString, qint64> m_lastSeen;
     qint64 m_round = 0;

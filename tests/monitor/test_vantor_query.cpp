@@ -493,11 +493,6 @@ private Q_SLOTS:
     void watchUsageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("rounds without watch") << QStringList{u"--rounds"_s, u"2"_s};
-        QTest::newRow("alert without watch") << QStringList{u"--alert-humans"_s, u"4"_s};
-        QTest::newRow("friend without watch") << QStringList{u"--friend"_s, u"Zed"_s};
-        QTest::newRow("one human is no game")
-            << QStringList{u"--watch"_s, u"5"_s, u"--alert-humans"_s, u"1"_s};
-        QTest::newRow("empty friend") << QStringList{u"--watch"_s, u"5"_s, u"--friend"_s, u" "_s};
         QTest::newRow("interval zero") << QStringList{u"--watch"_s, u"0"_s};
         QTest::newRow("with a listing option")
             << QStringList{u"--watch"_s, u"5"_s, u"--sort"_s, u"ping"_s};

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -16,6 +17,7 @@
 
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "kestrava/game_runs.h"
 #include "monitor/forms/desktop_notices.h"
 #include "monitor/forms/main.h"
 #include "monitor/forms/tray_window.h"
@@ -41,14 +43,20 @@ QDBusConnection NoBus() {
 
 struct WatchedWindow {
     // bus: the desktop's notification service is looked for there; null: there is none.
-    WatchedWindow(bool hasNotificationArea, testsupport::PrivateSessionBus* bus = nullptr) {
+    // adjust: changes the simulated servers before they start.
+    WatchedWindow(bool hasNotificationArea, testsupport::PrivateSessionBus* bus = nullptr,
+                  const std::function<void(QList<gamesim::SimServer>&)>& adjust = {}) {
         gamesim::SimServer arena;
         arena.hostName = "Kestrava Arena";
         arena.players = {{"Rook", "3", 40, "0", "Male Commando"}};
         gamesim::SimServer duel = arena;
         duel.hostName = "Kestrava Duel";
         duel.players = {{"Kai", "1", 40, "0", "Male Commando"}};
-        isStarted = simulator.StartOnFreePorts({arena, duel});
+        QList<gamesim::SimServer> servers{arena, duel};
+        if (adjust) {
+            adjust(servers);
+        }
+        isStarted = simulator.StartOnFreePorts(servers);
         QByteArray ini = testsupport::ServerSection(
             {"127.0.0.1:" + QByteArray::number(simulator.GamePort(0)) + " Arena",
              "127.0.0.1:" + QByteArray::number(simulator.GamePort(1)) + " Duel"});
@@ -66,7 +74,8 @@ struct WatchedWindow {
         auto mainTimer = std::make_unique<testsupport::ManualTimer>();
         timer1 = mainTimer.get();
         services.timer1 = std::move(mainTimer);
-        services.notificationArea = [hasNotificationArea] { return hasNotificationArea; };
+        hasArea = hasNotificationArea;
+        services.notificationArea = [this] { return hasArea; };
         auto roundTimer = std::make_unique<testsupport::ManualTimer>();
         watchTimer = roundTimer.get();
         services.watchTimer = std::move(roundTimer);
@@ -90,6 +99,7 @@ struct WatchedWindow {
     testsupport::ManualTimer* watchTimer = nullptr;
     std::unique_ptr<monitor::TfrmMain> window;
     bool isStarted = false;
+    bool hasArea = false;  // whether the desktop has a notification area now
 };
 
 QList<QStringList> Rows(const QTreeWidget* list) {
@@ -230,6 +240,73 @@ private Q_SLOTS:
         const QStringList run = testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).at(0);
         QVERIFY2(run.join(u' ').contains(u"127.0.0.1:%1"_s.arg(rig.simulator.GamePort(1))),
                  qPrintable(run.join(u' ')));
+    }
+
+    // A full server marked to join: when its slot frees Vantor joins it without asking, unless a
+    // game our programs started is running; then it only tells. Either way the mark ends.
+    void joinWhenSlotFrees_data() {
+        QTest::addColumn<bool>("isGameRunning");
+        QTest::newRow("no game running: joins") << false;
+        QTest::newRow("a game of ours running: only tells") << true;
+    }
+    void joinWhenSlotFrees() {
+        QFETCH(bool, isGameRunning);
+        WatchedWindow rig(true, nullptr, [](QList<gamesim::SimServer>& servers) {
+            servers[0].maxPlayers = 1;  // Rook alone fills it
+            servers[0].gameType = "DeathMatchPlus";
+        });
+        QVERIFY(rig.isStarted);
+        QProcess game;
+        if (isGameRunning) {
+            game.start(u"sleep"_s, {u"30"_s});
+            QVERIFY(game.waitForStarted(5000));
+            kestrava::RecordGameRun(game.processId());
+        }
+        monitor::TfrmMain& main = *rig.window;
+        QTRY_COMPARE_WITH_TIMEOUT(main.Notices().LastMessage(),
+                                  u"Kai is playing on Kestrava Duel"_s, 15000);
+        QTRY_VERIFY(!rig.Logic().Rounds().IsRoundInFlight());
+        monitor::ServerEntry arena;
+        static_cast<monitor::ServerTexts&>(arena) = main.Session().Table().entries[0];
+        main.Session().Watch().ToggleJoinMark(arena);
+        QCOMPARE(main.Session().Watch().MarkOf(arena), monitor::WatchSession::SlotMark::Joins);
+
+        rig.simulator.PlayTimeline(
+            {{0, 0, gamesim::TimelineStep::Action::Leave, {}, "Rook", false}});
+        QTest::qWait(100);
+        rig.watchTimer->Fire();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            main.Notices().LastMessage(),
+            isGameRunning ? u"A player slot is free on Kestrava Arena (a game is running: not "
+                            "joined)"_s
+                          : u"Joining Kestrava Arena: a player slot is free"_s,
+            15000);
+        QCOMPARE(main.Session().Watch().MarkOf(arena), monitor::WatchSession::SlotMark::None);
+        if (isGameRunning) {
+            QTest::qWait(200);
+            QVERIFY(testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).isEmpty());
+            game.kill();
+            game.waitForFinished(5000);
+        } else {
+            QVERIFY(testsupport::WaitForRuns(rig.folder.Path(kGameProgram), 1, 10000));
+            const QStringList run = testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).at(0);
+            QVERIFY2(run.join(u' ').contains(u"127.0.0.1:%1"_s.arg(rig.simulator.GamePort(0))),
+                     qPrintable(run.join(u' ')));
+        }
+        for (const testsupport::RecordingPrompter::Shown& shown : rig.prompter.shown) {
+            QVERIFY2(!shown.isConfirm, "a join when a slot frees asks nothing");
+        }
+    }
+
+    // A notification area that starts after Vantor gets its icon without a press of the tray
+    // button.
+    void trayStartedLater() {
+        WatchedWindow rig(false);
+        monitor::TfrmMain& main = *rig.window;
+        QVERIFY(!main.TrayIcon1()->isVisible());
+        rig.hasArea = true;
+        QTRY_VERIFY_WITH_TIMEOUT(main.TrayIcon1()->isVisible(),
+                                 monitor::TrayWindow::kAreaPollMs * 3);
     }
 
     // Trays of the D-Bus kind deliver a click as Trigger: it restores the window too.
