@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -164,7 +165,8 @@ private Q_SLOTS:
     }
 
     // The tray menu's "Friends..." opens the list; Enter in the name adds it once, and it is
-    // stored at once and watched. Enter in the interval adds nothing.
+    // stored at once and watched. Enter in the interval adds nothing. "A game is on" is stored
+    // when ticked.
     void friendsFromTheTrayMenu() {
         WatchedWindow rig(true);
         QVERIFY(rig.isStarted);
@@ -182,6 +184,10 @@ private Q_SLOTS:
             QTest::keyClick(name, Qt::Key_Return);
             name->setText(u"Amy"_s);
             QTest::keyClick(modal->findChild<QSpinBox*>("spnInterval"), Qt::Key_Return);
+            auto* gameOn = modal->findChild<QCheckBox*>("chkGameOn");
+            QVERIFY(gameOn != nullptr && !gameOn->isChecked());
+            modal->findChild<QSpinBox*>("spnHumans")->setValue(6);
+            gameOn->click();
             modal->findChild<QPushButton*>("btnClose")->click();
         });
         testsupport::ModalGuard guard(15000);
@@ -189,6 +195,8 @@ private Q_SLOTS:
         QVERIFY(!guard.Fired());
         QCOMPARE(rig.prompter.Texts(), QStringList());
         QVERIFY(rig.folder.Read(u"Vantor.ini"_s).contains("\r\nFriend01=Rook\r\nFriend02=\r\n"));
+        QVERIFY(rig.folder.Read(u"Vantor.ini"_s).contains("\r\nGameOnHumans=6\r\n"));
+        QCOMPARE(main.Session().Watch().GameOnHumans(), 6);
         QVERIFY(rig.Logic().IsRunning());
         QTRY_COMPARE_WITH_TIMEOUT(main.Notices().LastMessage(),
                                   u"Rook is playing on Kestrava Arena"_s, 15000);
