@@ -3,6 +3,7 @@
 
 #include "kestrava/game_files.h"
 #include "monitor/forms/main.h"
+#include "monitor/history/history_store.h"
 #include "platform/instance_lock.h"
 #include "platform/ui/message_box_prompter.h"
 #include "platform/ui/program_start.h"
@@ -26,6 +27,7 @@ int Run(const platform::ProgramOptions& options) {
     monitor::MonitorServices services;
     services.monitorFolder = options.systemFolder;
     services.prompter = &prompter;
+    services.historyPath = monitor::DefaultHistoryPath();
     monitor::TfrmMain frmMain(std::move(services));
     return platform::ShowAndRun(frmMain, &monitor::TfrmMain::QuitRequested, prompter);
 }

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -71,6 +72,10 @@ private:
 
 qint64 TickCountMs() {
     return ProgramStartTimer().elapsed();
+}
+
+qint64 WallClock::NowMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 std::unique_ptr<Timer> MakeQtTimer() {

@@ -23,6 +23,13 @@ public:
     qint64 NowMs() const override { return TickCountMs(); }
 };
 
+// The wall clock: milliseconds since 1970-01-01 UTC, for what is stored beside dates (the
+// history). Tests put a ManualClock set to a date in its place.
+class WallClock final : public Clock {
+public:
+    qint64 NowMs() const override;
+};
+
 // A repeating timer like the class library's: setting the interval of an enabled timer
 // restarts its countdown; setting the interval it already has changes nothing; enabling an
 // enabled timer changes nothing. A new timer is disabled with an interval of 1000 ms; an

@@ -334,6 +334,45 @@ QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names
     return removed;
 }
 
+Result MoveFile(const QString& source, const QString& target) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat info {};
+    if (::lstat(to.constData(), &info) == 0) {
+        return Result::Failure(u"Cannot move %1 to %2: the target exists"_s.arg(source, target));
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        return Result::Failure(u"Cannot move %1 to %2: %3"_s.arg(
+            source, target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return {};
+}
+
+Result MakeFolders(const QString& path) {
+    if (QFileInfo(path).isDir()) {
+        return {};
+    }
+    const QString above = QFileInfo(path).absolutePath();
+    if (above != path && !QFileInfo(above).isDir()) {
+        if (Result made = MakeFolders(above); !made) {
+            return made;
+        }
+    }
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+        return Result::Failure(u"Cannot make the folder %1: %2"_s.arg(
+            path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return {};
+}
+
+QString StateFolder(const QString& program) {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + u"/.local/state"_s;
+    }
+    return QDir::cleanPath(base + u'/' + program);
+}
+
 Result DeleteFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {

@@ -63,6 +63,18 @@ QString WriteTemporaryName(const QString& fileName, const QString& letters);
 // Returns the paths removed.
 QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names);
 
+// Gives a file another name in the same file system (a rename: the file is never copied); fails
+// when the source is missing or the target exists, saying why.
+Result MoveFile(const QString& source, const QString& target);
+
+// Makes a folder and the folders above it that are missing, those made readable by the owner
+// only (0700); fails saying why. An existing folder counts as made.
+Result MakeFolders(const QString& path);
+
+// The folder for the programs' own state kept between runs: $XDG_STATE_HOME/<program>, or
+// ~/.local/state/<program> when that is unset or not an absolute path. Not made here.
+QString StateFolder(const QString& program);
+
 // Removes a file; a missing file counts as removed.
 Result DeleteFile(const QString& path);
 

@@ -1,4 +1,5 @@
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -79,21 +81,24 @@ bool IsDottedAddress(QStringView text) {
         return false;
     }
     for (const QStringView part : parts) {
-        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(u'0'))) {
+        if (part.size() > 1 && part.startsWith(u'0')) {
             return false;
         }
-        int value = 0;
-        for (const QChar c : part) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (value > 255) {
+        const std::optional<int> value = DecimalDigits(part, 3);
+        if (!value || *value > 255) {
             return false;
         }
     }
     return true;
+}
+
+bool IsServerHost(QStringView text) {
+    if (IsDottedAddress(text)) {
+        return true;
+    }
+    const bool isNumbers = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    return !isNumbers && IsHostName(text);
 }
 
 class HostLookup::Private {

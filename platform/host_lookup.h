@@ -34,6 +34,12 @@ bool IsHostName(QStringView text);
 // Four decimal numbers 0..255 separated by dots, without leading zeros (as inet_ntop writes).
 bool IsDottedAddress(QStringView text);
 
+// A server's host as the programs take one from a person or a file: a dotted address, or a
+// host name holding something besides digits and dots. Digits and dots alone are meant as an
+// address, and the resolver reads short forms ("0", "127.1", "0177.0.0.1", "2130706433") its
+// own way, so only the dotted form is taken.
+bool IsServerHost(QStringView text);
+
 class HostLookup {
 public:
     // address: dotted IPv4, empty on failure; failure: why, empty on success.

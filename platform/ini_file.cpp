@@ -227,7 +227,9 @@ std::vector<IniValue> ReadIniSection(QByteArrayView data, QByteArrayView section
         QByteArrayView key;
         qsizetype valueOffset = 0;
         if (inSection && SplitKeyLine(content, &key, &valueOffset)) {
-            values.push_back({{}, key.toByteArray(), content.sliced(valueOffset).toByteArray()});
+            QByteArray value = content.sliced(valueOffset).toByteArray();
+            value.removeIf([](char c) { return c == '\0'; });
+            values.push_back({{}, key.toByteArray(), std::move(value)});
         }
     }
     return values;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/program_folder.h"
+#include "platform/quoted_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,7 +44,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QCoreApplication& app,
 
     const QString program = QCoreApplication::applicationName();
     if (!parser.parse(app.arguments())) {
-        PrintTo(stderr, program + u": "_s + parser.errorText() + u'\n');
+        PrintProgramError(program, parser.errorText());
         return finish(2);
     }
     if (parser.isSet(helpOption)) {
@@ -55,8 +56,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const QCoreApplication& app,
         return finish(0);
     }
     if (!parser.positionalArguments().isEmpty()) {
-        PrintTo(stderr, program + u": unexpected argument '"_s + parser.positionalArguments()[0] +
-                            u"'\n"_s);
+        PrintProgramError(program,
+                          u"unexpected argument '"_s + parser.positionalArguments()[0] + u"'"_s);
         return finish(2);
     }
 
@@ -65,7 +66,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QCoreApplication& app,
     if (parser.isSet(systemFolderOption)) {
         folder = parser.value(systemFolderOption);
         if (!QFileInfo(folder).isDir()) {
-            PrintTo(stderr, program + u": the folder '"_s + folder + u"' does not exist\n"_s);
+            PrintProgramError(program, u"the folder '"_s + folder + u"' does not exist"_s);
             return finish(2);
         }
     }

@@ -1,5 +1,8 @@
 #include "platform/text_encoding.h"
 
+#include <algorithm>
+#include <array>
+
 namespace platform {
 
 namespace {
@@ -70,6 +73,45 @@ char32_t NextCodePoint(QByteArrayView text, qsizetype at, qsizetype* length) {
 }
 
 }  // namespace
+
+QString ForeignEncoding(QByteArrayView raw) {
+    using namespace Qt::Literals::StringLiterals;
+    if (raw.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ||
+        raw.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) {
+        return u"UTF-32"_s;
+    }
+    if (raw.startsWith("\xFE\xFF")) {
+        return u"UTF-16BE"_s;
+    }
+    if (raw.startsWith(kUtf8Mark) || raw.startsWith(kUtf16LeMark)) {
+        return {};
+    }
+    constexpr qsizetype kSampleBytes = 4096;
+    const qsizetype groups = std::min(raw.size(), kSampleBytes) / 4;
+    if (groups == 0) {
+        return {};
+    }
+    // NUL bytes at each position of the four-byte groups of the sample.
+    std::array<qsizetype, 4> nuls{};
+    for (qsizetype i = 0; i < groups * 4; ++i) {
+        if (raw[i] == '\0') {
+            ++nuls[size_t(i % 4)];
+        }
+    }
+    const auto mostly = [&](size_t at) { return nuls[at] * 2 >= groups; };
+    const auto hardly = [&](size_t at) { return nuls[at] * 10 <= groups; };
+    if ((hardly(0) && mostly(1) && mostly(2) && mostly(3)) ||
+        (mostly(0) && mostly(1) && mostly(2) && hardly(3))) {
+        return u"UTF-32"_s;
+    }
+    if (mostly(0) && hardly(1) && mostly(2) && hardly(3)) {
+        return u"UTF-16BE"_s;
+    }
+    if (hardly(0) && mostly(1) && hardly(2) && mostly(3)) {
+        return u"UTF-16LE without a byte-order mark"_s;
+    }
+    return {};
+}
 
 DecodedText DecodeText(QByteArrayView raw) {
     DecodedText decoded;

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace platform {
 
@@ -32,5 +33,13 @@ DecodedText DecodeText(QByteArrayView raw);
 
 // The file's bytes for decoded.text in decoded's encoding (mark and tail included).
 QByteArray EncodeText(const DecodedText& decoded);
+
+// The name of the encoding raw is written in when it is one DecodeText cannot read ("UTF-16BE",
+// "UTF-16LE without a byte-order mark", "UTF-32"), empty otherwise. Told by a mark (FE FF,
+// 00 00 FE FF, FF FE 00 00) or, without one, by where the NUL bytes of the first 4 KiB stand:
+// the NUL halves of ASCII characters, in nearly every second or fourth byte and almost never
+// in the others. A text of one byte per character with stray NULs, or ending in a run of them,
+// is no such encoding.
+QString ForeignEncoding(QByteArrayView raw);
 
 }  // namespace platform

@@ -40,8 +40,8 @@ done
 # The folders of each program, lowest first. A folder not listed here is reported, so that a new
 # one gets its place deliberately.
 declare -A folder_rank=(
-    [monitor/query]=1 [monitor/settings]=2 [monitor/find]=3 [monitor/watch]=4 [monitor/join]=5
-    [monitor/session]=6 [monitor/forms]=7 [monitor/cli]=7 [monitor/fuzz]=8
+    [monitor/query]=1 [monitor/settings]=2 [monitor/history]=3 [monitor/find]=4 [monitor/watch]=5
+    [monitor/join]=6 [monitor/session]=7 [monitor/forms]=8 [monitor/cli]=8 [monitor/fuzz]=9
     [launcher/config]=1 [launcher/front]=2 [launcher/session]=3 [launcher/forms]=4
 )
 entry_rank=99

@@ -4,6 +4,9 @@
 #   ini_file     platform/fuzz/corpus/ini_file      ini reader and writer
 #   reply_codec  monitor/fuzz/corpus/reply_codec    status, players and information rows
 #   query_cycle  monitor/fuzz/corpus/query_cycle    the query cycle fed datagram sequences
+#   favourites   monitor/fuzz/corpus/favourites     the game's favourites in any encoding
+#   beacon_reply monitor/fuzz/corpus/beacon_reply   local-network beacon replies
+#   server_line  monitor/fuzz/corpus/server_line    a server file's line (address, port, link)
 # New inputs go to build-fuzz/corpus/, crashes to build-fuzz/crashes/. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,12 +35,16 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKV_FUZZ=ON -DKV_SANITIZE=ON "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --target fuzz_ini_file fuzz_reply_codec fuzz_query_cycle
+cmake --build build-fuzz --target fuzz_ini_file fuzz_reply_codec fuzz_query_cycle \
+    fuzz_favourites fuzz_beacon_reply fuzz_server_line
 
 targets=(
     "ini_file platform/fuzz_ini_file platform/fuzz/corpus/ini_file 4096"
     "reply_codec monitor/fuzz_reply_codec monitor/fuzz/corpus/reply_codec 2000"
     "query_cycle monitor/fuzz_query_cycle monitor/fuzz/corpus/query_cycle 8192"
+    "favourites monitor/fuzz_favourites monitor/fuzz/corpus/favourites 8192"
+    "beacon_reply monitor/fuzz_beacon_reply monitor/fuzz/corpus/beacon_reply 2000"
+    "server_line monitor/fuzz_server_line monitor/fuzz/corpus/server_line 2048"
 )
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -50,8 +50,9 @@ _vantor_query() {
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
-            --info --timeout --retry --system-folder --file --parallel --sequential --master
-            --gametype --up --not-empty --not-full --sort --watch --rounds --alert-humans --friend
+            --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
+            --master --gametype --up --not-empty --not-full --sort --watch --rounds --alert-humans
+            --friend
             --favourites --lan --lan-target" -- "$cur")
         return 0
     fi

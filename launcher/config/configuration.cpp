@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kestrava/game_files.h"
+#include "kestrava/game_ini.h"
 #include "launcher/config/ini_sync.h"
 #include "launcher/config/profile.h"
 #include "launcher/config/templates.h"
@@ -50,12 +51,17 @@ void Configuration::ReportPreferenceProblem() {
          u"The game settings are taken from the System folder instead."_s);
 }
 
-void Configuration::PatchGamePaths() {
-    if (const platform::Result patched = launcher::PatchGameIni(m_build.gameIni); !patched) {
+platform::Result Configuration::PatchGamePaths() {
+    const platform::Result patched = launcher::PatchGameIni(m_build.gameIni);
+    if (patched.Code() == kestrava::kGameIniForeignEncoding) {
+        return patched;
+    }
+    if (!patched) {
         Warn(patched.Message(),
              u"The mod's package paths could not be added to the game's "
              u"settings; the next start tries again."_s);
     }
+    return {};
 }
 
 bool Configuration::CreateGameConfiguration() {

@@ -9,6 +9,7 @@
 #include "kestrava/game_build.h"
 #include "launcher/config/launcher_settings.h"
 #include "platform/prompter.h"
+#include "platform/result.h"
 
 namespace launcher {
 
@@ -28,8 +29,10 @@ public:
     const kestrava::GameBuild& Build() const { return m_build; }
 
     // Adds the mod's package paths to the game's "UnrealTournament.ini", once. A file that
-    // cannot be read or written is told (caption "Halcyra") with the reason.
-    void PatchGamePaths();
+    // cannot be read or written is told (caption "Halcyra") with the reason, and the game may
+    // start all the same (the next start tries again). A file in an encoding the game cannot read
+    // is not told here: the failure, with the reason, says the game must not start on it.
+    platform::Result PatchGamePaths();
 
     // Writes "Halcyra.ini" from its template plus the driver sections of the game's
     // "UnrealTournament.ini" (the native build's preference folder holds the player's) and the

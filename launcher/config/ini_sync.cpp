@@ -3,6 +3,7 @@
 #include <array>
 
 #include "kestrava/game_files.h"
+#include "kestrava/game_ini.h"
 #include "platform/ascii_case.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
@@ -108,7 +109,7 @@ platform::Result PatchGameIni(const QString& path) {
     // In the game's own encoding (one byte per character, UTF-8, or UTF-16LE with its mark),
     // which the rewrite keeps.
     platform::DecodedText ini;
-    if (const platform::Result read = platform::ReadIniText(path, ini); !read) {
+    if (const platform::Result read = kestrava::ReadGameIniText(path, ini); !read) {
         return read;
     }
     if (std::optional<QByteArray> patched = PatchedGamePaths(ini.text)) {

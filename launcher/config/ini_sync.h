@@ -36,7 +36,9 @@ QByteArray DriverSections(QByteArrayView ini);
 // The whole-file operations on the launcher folder: succeed when the paths are in (or there is
 // no game ini); a game ini that cannot be read or written fails with the reason and stays as
 // it was. The game ini is read and rewritten in its own encoding (platform/ini_file.h): one
-// byte per character, UTF-8, or UTF-16LE with its mark, every byte outside the block kept.
+// byte per character, UTF-8, or UTF-16LE with its mark, every byte outside the block kept. One
+// in an encoding the game cannot read fails with kestrava::kGameIniForeignEncoding
+// (kestrava/game_ini.h).
 platform::Result PatchGamePaths(const QString& launcherFolder);
 // The same on the game ini at path (the native build's may be in its preference folder).
 platform::Result PatchGameIni(const QString& path);

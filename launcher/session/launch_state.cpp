@@ -58,7 +58,13 @@ void LaunchState::ComposeLaunchFor(QStringView mapName) {
 LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,
                                const QString& program, const QString& parameters,
                                const std::function<void()>& showInitialising) {
-    configuration.PatchGamePaths();
+    const platform::Result patched = configuration.PatchGamePaths();
+    // Started on an ini it cannot read, the game would run without the mod's paths and without
+    // the player's settings: only other programs start.
+    if (!patched &&
+        (program == QStringView(kGameMarker) || program == QStringView(kServerProgram))) {
+        return {LaunchResult::GameIniUnreadable, program, patched.Message(), {}};
+    }
     if (!configuration.CheckConfiguration(showInitialising)) {
         return {LaunchResult::ConfigurationFailed, program, {}, {}};
     }

@@ -75,6 +75,7 @@ struct LaunchState {
 
 enum class LaunchResult {
     ConfigurationFailed,  // the check failed; the caller shows the configuration warning
+    GameIniUnreadable,    // the game could not read its ini (`reason`); nothing started
     GameMissing,          // no game client (Windows or native) is there; nothing started
     FileNotFound,         // the start answered "file not found" for `program`
     StartFailed,          // the start failed for another `reason`
@@ -92,8 +93,9 @@ struct LaunchOutcome {
     QString place;
 };
 
-// The one launch routine: patch the game paths, check the configuration (showInitialising runs
-// when missing files were written), then for the game check its client and swap the logo
+// The one launch routine: patch the game paths (the game and the server do not start on a game
+// ini they cannot read), check the configuration (showInitialising runs when missing files
+// were written), then for the game check its client and swap the logo
 // (kestrava/logo_swap.h). The game and the dedicated server start as the detected game build says
 // (kestrava StartGame); other programs are launcherFolder + program with the parameter text.
 LaunchOutcome RunLaunchRoutine(const QString& launcherFolder, Configuration& configuration,

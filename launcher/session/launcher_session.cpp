@@ -194,6 +194,11 @@ void LauncherSession::LaunchRoutine(const QString& program, const QString& param
         case LaunchResult::ConfigurationFailed:
             m_prompter.Message(Title(), QString::fromLatin1(kConfigWarningText));
             break;
+        case LaunchResult::GameIniUnreadable:
+            m_prompter.Beep();
+            m_prompter.Message(Title(), outcome.reason + u"\n\nThe game is not started."_s,
+                               platform::PromptIcon::Error);
+            break;
         case LaunchResult::GameMissing:
         case LaunchResult::FileNotFound:
             MissingFileReport(outcome.program, outcome.place);

@@ -1,6 +1,7 @@
 #include "monitor/cli/listing.h"
 
 #include "monitor/cli/json_listing.h"
+#include "monitor/cli/prometheus_listing.h"
 #include "monitor/cli/query_options.h"
 #include "monitor/cli/raw_listing.h"
 #include "monitor/cli/text_listing.h"
@@ -41,6 +42,9 @@ QString Printable(const QByteArray& text) {
 }
 
 std::unique_ptr<ListingWriter> MakeListingWriter(const QueryOptions& options) {
+    if (options.isPrometheus) {
+        return std::make_unique<PrometheusListing>();
+    }
     if (options.rawDelimiter) {
         return std::make_unique<RawListing>(*options.rawDelimiter, options.wantsPlayers);
     }

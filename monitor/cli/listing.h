@@ -37,7 +37,7 @@ public:
     virtual QString Closing() { return QString(); }
 };
 
-// The writer the options chose: text, --json or --raw.
+// The writer the options chose: text, --json, --raw or --prometheus.
 std::unique_ptr<ListingWriter> MakeListingWriter(const QueryOptions& options);
 
 }  // namespace monitor::cli

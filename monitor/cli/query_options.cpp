@@ -29,6 +29,11 @@ const std::vector<OptionRow> kRows = {
      u"empty line.",
      &Q::wantsPlayers, true},
     {u"info", u"", u"Also run the server information query.", &Q::wantsInfo, true},
+    {u"prometheus", u"",
+     u"Print the round as Prometheus metrics in the text format node_exporter's textfile "
+     u"collector reads: vantor_server_up, _players, _humans, _bots, _max_players, "
+     u"_ping_seconds per server, and vantor_query_duration_seconds.",
+     &Q::isPrometheus, true},
     {u"timeout", u"MS", u"Wait this long for each reply (default 5000 ms).",
      NumberField{&Q::timeoutMs, 1, 600000, u"milliseconds"}},
     {u"retry", u"N",
@@ -149,6 +154,9 @@ QString CheckListing(const QueryOptions& options, const QList<const OptionRow*>&
     }
     if (options.isJson && options.rawDelimiter) {
         return u"--json and --raw exclude each other"_s;
+    }
+    if (options.isPrometheus && (options.isJson || options.rawDelimiter || options.wantsInfo)) {
+        return u"--prometheus excludes --json, --raw and --info"_s;
     }
     if (options.rawDelimiter && !IsUsableDelimiter(*options.rawDelimiter)) {
         return u"--raw wants a delimiter without letters, digits, backslashes or line breaks"_s;

@@ -26,6 +26,7 @@ struct QueryOptions {
     std::optional<QString> rawDelimiter;  // --raw: one line per server, fields so delimited
     bool wantsPlayers = false;            // --raw: one line per player after each server
     bool wantsInfo = false;
+    bool isPrometheus = false;  // --prometheus: the round as Prometheus metrics
     std::optional<QString> sortKeys;
     std::optional<QString> gameTypePrefix;
     bool isAnsweredOnly = false;

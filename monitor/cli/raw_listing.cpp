@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "monitor/query/server_sort.h"
+#include "monitor/query/player_counts.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "monitor/query/name_pattern.h"
+#include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,17 +16,7 @@ namespace {
 
 // A whole number of at most five digits; -1 otherwise.
 int SmallNumber(QByteArrayView text) {
-    if (text.isEmpty() || text.size() > 5) {
-        return -1;
-    }
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::DecimalDigits(text, 5).value_or(-1);
 }
 
 quint32 AddressValue(const QByteArray& address) {
@@ -103,22 +95,6 @@ QString FoundServer::ShownText(FoundColumn column) const {
         }
     }
     return ShownServerText(Text(column));
-}
-
-bool ParsePlayerCounts(QByteArrayView text, int* players, int* maxPlayers) {
-    const QByteArrayView trimmed = text.trimmed();
-    const qsizetype slash = trimmed.indexOf('/');
-    if (slash < 0) {
-        return false;
-    }
-    const int count = SmallNumber(trimmed.first(slash));
-    const int most = SmallNumber(trimmed.sliced(slash + 1));
-    if (count < 0 || most < 0) {
-        return false;
-    }
-    *players = count;
-    *maxPlayers = most;
-    return true;
 }
 
 void FoundServers::Reset(const QList<ListedServer>& servers) {

@@ -66,9 +66,6 @@ struct FoundFilter {
     QString player;
 };
 
-// " 3/16" as the status reply gives it -> 3 and 16; false for anything else.
-bool ParsePlayerCounts(QByteArrayView text, int* players, int* maxPlayers);
-
 class FoundServers {
 public:
     // A new list: every server waits for its query.

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "kestrava/game_files.h"
+#include "kestrava/game_ini.h"
 #include "monitor/query/server_text.h"
 #include "platform/ascii_case.h"
 #include "platform/file_ops.h"
 #include "platform/host_lookup.h"
 #include "platform/ini_file.h"
+#include "platform/port_number.h"
 #include "platform/program_folder.h"
 #include "platform/text_encoding.h"
 
@@ -22,18 +24,7 @@ namespace {
 
 // A whole decimal number of at most six digits, blanks around allowed; -1 otherwise.
 int WholeNumber(QByteArrayView text) {
-    const QByteArrayView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 6) {
-        return -1;
-    }
-    int value = 0;
-    for (const char c : trimmed) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::DecimalDigits(text.trimmed(), 6).value_or(-1);
 }
 
 // The browser's own reading of FavoriteCount: the leading number, 0 when there is none.
@@ -56,7 +47,8 @@ bool ParseEntry(const QByteArray& entry, Favourite* favourite) {
     }
     const QByteArray host = fields[1].trimmed();
     const int queryPort = WholeNumber(fields[2]);
-    if (!platform::IsHostName(QString::fromLatin1(host)) || queryPort < 2 || queryPort > 65535) {
+    if (!platform::IsServerHost(QString::fromLatin1(host)) || !platform::IsPort(queryPort) ||
+        !platform::IsPort(queryPort - 1)) {
         return false;
     }
     favourite->description = DecodeServerText(fields[0].trimmed());
@@ -72,7 +64,10 @@ ParsedFavourites ParseFavourites(QByteArrayView iniText) {
     // The first line of each key counts, as for every ini read.
     QHash<QByteArray, QByteArray> values;
     for (const platform::IniValue& value : platform::ReadIniSection(iniText, kFavouritesSection)) {
-        const QByteArray key = platform::AsciiLowered(value.key);
+        // NUL is no text in the game's files: a stray one inside a key leaves the key it
+        // interrupts.
+        QByteArray key = platform::AsciiLowered(value.key);
+        key.removeIf([](char c) { return c == '\0'; });
         if (!values.contains(key)) {
             values.insert(key, value.value);
         }
@@ -94,12 +89,9 @@ ParsedFavourites ParseFavourites(QByteArrayView iniText) {
 }
 
 platform::Result ReadGameIniAsUtf8(const QString& path, QByteArray* text) {
-    QByteArray bytes;
-    const platform::Result read = platform::ReadWholeFile(path, bytes, platform::kMaxIniBytes);
-    text->clear();
-    if (read) {
-        *text = platform::DecodeText(bytes).text;
-    }
+    platform::DecodedText ini;
+    const platform::Result read = kestrava::ReadGameIniText(path, ini);
+    *text = std::move(ini.text);
     return read;
 }
 
@@ -120,7 +112,9 @@ FavouritesReading ReadFavourites(const QStringList& paths) {
     FavouritesReading reading;
     QSet<QByteArray> seen;  // "host:port", the host in lower case
     for (const QString& path : paths) {
-        if (!platform::FileExists(path)) {
+        // Only a missing file is passed over: a folder, a pipe or a device in its place cannot
+        // be read, and says so.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
             continue;
         }
         QByteArray text;

@@ -43,8 +43,9 @@ struct ParsedFavourites {
 ParsedFavourites ParseFavourites(QByteArrayView iniText);
 
 // The text of one of the game's ini files as UTF-8, whatever the encoding the game wrote it in:
-// UTF-16LE with a byte-order mark is converted, a UTF-8 byte-order mark is dropped, anything
-// else is taken as it is. At most platform::kMaxIniBytes are read; a failure says why.
+// UTF-16LE with a byte-order mark is converted, a UTF-8 byte-order mark is dropped, one byte per
+// character is taken as it is; an encoding the game cannot read fails, naming it
+// (kestrava::ReadGameIniText). At most platform::kMaxIniBytes are read; a failure says why.
 platform::Result ReadGameIniAsUtf8(const QString& path, QByteArray* text);
 
 // Every game ini the programs know for this game: the one the game build reads
@@ -56,10 +57,13 @@ struct FavouritesReading {
     QList<Favourite> favourites;  // merged in file order; a host and port listed again is skipped
     int malformedCount = 0;
     QStringList readFiles;  // the files that were there and read
-    QStringList problems;   // files that are there but could not be read: "path: reason"
+    // Files that are there but could not be read (too large, no file, an encoding the game
+    // cannot read): the reason, naming the file.
+    QStringList problems;
 };
 
-// Reads and merges the favourites of these files; missing files are passed over.
+// Reads and merges the favourites of these files; missing files are passed over, and anything
+// else at a file's place that cannot be read is a problem.
 FavouritesReading ReadFavourites(const QStringList& paths);
 
 }  // namespace monitor

@@ -1,6 +1,7 @@
 #include "monitor/find/lan_search.h"
 
 #include "platform/network_interfaces.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,18 +14,15 @@ std::optional<int> ParseBeaconReply(QByteArrayView reply) {
     }
     const QByteArrayView rest = reply.sliced(3);
     qsizetype digits = 0;
-    int port = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
-        if (digits == 5) {
-            return std::nullopt;  // six digits or more: no port
-        }
-        port = port * 10 + (rest[digits] - '0');
         ++digits;
     }
-    if (digits == 0 || port < 2 || port > 65535) {
+    // Six digits or more are no port; query port 1 leaves no game port.
+    const std::optional<quint16> port = platform::ParsePort(rest.first(digits));
+    if (!port || !platform::IsPort(*port - 1)) {
         return std::nullopt;
     }
-    return port;
+    return int(*port);
 }
 
 LanSearchTargets LocalNetworkTargets() {
@@ -33,6 +31,7 @@ LanSearchTargets LocalNetworkTargets() {
     if (!targets.addresses.contains(kLimitedBroadcast)) {
         targets.addresses.append(kLimitedBroadcast.toString());
     }
+    targets.acceptsOtherAddresses = true;
     for (int i = 0; i < kBeaconPortCount; ++i) {
         targets.ports.append(quint16(kFirstBeaconPort + i));
     }
@@ -102,12 +101,16 @@ void LanSearch::EndpointReady() {
 void LanSearch::EndpointDataAvailable() {
     char area[platform::kDatagramAreaBytes];
     QString source;
-    const qint64 length = m_endpoint->Receive(area, sizeof area, &source, nullptr);
+    quint16 sourcePort = 0;
+    const qint64 length = m_endpoint->Receive(area, sizeof area, &source, &sourcePort);
     if (length < 0) {
         return;
     }
+    // Anyone may send to our port: only a beacon that was asked counts.
+    const bool isAsked = m_targets.ports.contains(sourcePort) &&
+                         (m_targets.acceptsOtherAddresses || m_targets.addresses.contains(source));
     const std::optional<int> queryPort = ParseBeaconReply(QByteArrayView(area, length));
-    if (!queryPort || m_servers.size() >= kMaxLanServers) {
+    if (!isAsked || !queryPort || m_servers.size() >= kMaxLanServers) {
         ++m_ignored;
         return;
     }

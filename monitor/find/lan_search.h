@@ -2,7 +2,8 @@
 // The local-network search of the game's own browser: the text REPORTQUERY sent over UDP to
 // the beacon ports 8777..8786 of the broadcast addresses; each server's beacon answers from its
 // own address with "ut QUERYPORT". Replies are collected for a fixed window; only the reply's
-// source address and the announced query port are used.
+// source address and the announced query port are used, and a reply counts only when it comes
+// from one of the ports asked (and, for a search of given addresses, from one of them).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,12 +40,15 @@ struct LanServer {
 
 struct LanSearchTargets {
     QStringList addresses;  // dotted
-    QList<quint16> ports;
+    QList<quint16> ports;   // a reply from any other port is ignored
     int windowMs = kLanWindowMs;
+    // Broadcast addresses are answered from the servers' own addresses; a search of given
+    // addresses takes replies from those addresses only.
+    bool acceptsOtherAddresses = false;
 };
 
 // The game's own targets: the broadcast address of every IPv4 interface that is up, and
-// 255.255.255.255, each at ports 8777..8786.
+// 255.255.255.255, each at ports 8777..8786, replies taken from any address.
 LanSearchTargets LocalNetworkTargets();
 
 class LanSearch final : public QObject, private platform::UdpEndpointListener {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/host_lookup.h"
+#include "platform/port_number.h"
 #include "platform/tcp_connection.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,18 +32,16 @@ std::optional<MasterAddress> ParseMasterAddress(QStringView text) {
     const qsizetype colon = trimmed.lastIndexOf(u':');
     MasterAddress address;
     address.host = (colon < 0 ? trimmed : trimmed.first(colon)).toString();
-    if (!platform::IsHostName(address.host)) {
+    if (!platform::IsServerHost(address.host)) {
         return std::nullopt;
     }
     if (colon >= 0) {
         const QStringView portText = trimmed.sliced(colon + 1);
-        bool isNumber = false;
-        const uint port = portText.toUInt(&isNumber);
-        if (!isNumber || portText.size() > 5 || port < 1 || port > 65535 ||
-            !portText.front().isDigit()) {
+        const std::optional<quint16> port = platform::ParsePort(portText);
+        if (!port) {
             return std::nullopt;
         }
-        address.port = quint16(port);
+        address.port = *port;
     }
     return address;
 }

@@ -1,4 +1,5 @@
 #include "monitor/find/master_protocol.h"
+#include "platform/port_number.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@ constexpr qsizetype kMaxChallengeBytes = 64;
 constexpr qsizetype kUsualChallengeBytes = 6;
 constexpr qsizetype kMaxGreetingBytes = 1024;
 constexpr qsizetype kMaxErrorTextBytes = 80;
-constexpr int kHighestPort = 65535;
 
 bool IsPrintable(char c) {
     return c > ' ' && c < 127;
@@ -26,17 +26,10 @@ bool IsPrintableText(QByteArrayView text) {
 
 // A decimal number of 1..maxDigits digits without a leading zero (except "0" itself).
 std::optional<int> StrictNumber(QByteArrayView text, int maxDigits) {
-    if (text.isEmpty() || text.size() > maxDigits || (text.size() > 1 && text.front() == '0')) {
+    if (text.size() > 1 && text.front() == '0') {
         return std::nullopt;
     }
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::DecimalDigits(text, maxDigits);
 }
 
 }  // namespace
@@ -109,7 +102,7 @@ std::optional<ListedServer> ParseListedServer(QByteArrayView text) {
     const QByteArrayView address = text.first(colon);
     const std::optional<int> port = StrictNumber(text.sliced(colon + 1), 5);
     // Listed is the query port; the game port is one below it.
-    if (!port || *port < 2 || *port > kHighestPort) {
+    if (!port || !platform::IsPort(*port) || !platform::IsPort(*port - 1)) {
         return std::nullopt;
     }
     int parts = 0;

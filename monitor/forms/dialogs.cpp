@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "monitor/find/found_servers.h"
 #include "monitor/forms/about.h"
 #include "monitor/forms/add.h"
 #include "monitor/forms/find.h"
@@ -15,6 +14,8 @@
 #include "monitor/forms/scan.h"
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
+#include "monitor/history/history_keeper.h"
+#include "monitor/query/player_counts.h"
 #include "monitor/session/monitor_session.h"
 
 namespace monitor {
@@ -147,6 +148,7 @@ void MonitorDialogs::Information(int row) {
                              [this, server] { return m_session.Watch().MarkOf(server); }},
                             IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping);
+    frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();
     m_session.EndInformation();
 }

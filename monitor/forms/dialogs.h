@@ -9,6 +9,7 @@ class QWidget;
 
 namespace monitor {
 
+class HistoryKeeper;
 class MonitorSession;
 enum class SourceKind;
 class TfrmAbout;
@@ -37,6 +38,8 @@ public:
     void UserFile();
     void FindServers();
     void Friends();
+    // The history the information, friends and find windows read; null: none kept.
+    void SetHistory(HistoryKeeper* history) { m_history = history; }
     void ScanAll();
     void Information(int row);
     // The options popup of a row.
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<TfrmScan> m_frmScan;
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
+    HistoryKeeper* m_history = nullptr;
     SourceKind m_findSource;
 };
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "monitor/forms/history_chart_view.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/query/server_info.h"
 #include "monitor/query/server_text.h"
 #include "monitor/session/monitor_session.h"
@@ -13,6 +15,10 @@
 namespace monitor {
 
 namespace {
+
+constexpr int kInfoWidthPx = 296;
+constexpr int kInfoHeightPx = 312;
+constexpr int kInfoHistoryHeightPx = 150;
 
 QListWidget* MakeColumn(QWidget* parent, const char* name, int widthPx, Qt::Alignment alignment) {
     auto* list = new QListWidget(parent);
@@ -57,7 +63,7 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     setObjectName("frmInfo");
     setWindowTitle(" Server Information ");
     setModal(true);
-    setFixedSize(296, 312);
+    setFixedSize(kInfoWidthPx, kInfoHeightPx);
 
     m_listBox1 = MakeColumn(this, "ListBox1", 90, Qt::AlignRight);
     m_listBox2 = MakeColumn(this, "ListBox2", 208, Qt::AlignLeft);
@@ -118,6 +124,7 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     layout->setSpacing(0);
     layout->addLayout(lists, 1);
     layout->addWidget(panel);
+    m_layout = layout;
 
     m_timer1->SetEnabled(false);
     m_timer1->SetHandler([this] { Timer1Timer(); });
@@ -138,6 +145,24 @@ void TfrmInfo::InfoPrepare(const QByteArray& address, const QByteArray& ping) {
     m_tickCount = 0;
     m_timer1->SetInterval(kInfoTickMs);
     m_timer1->SetEnabled(true);
+}
+
+void TfrmInfo::ShowHistory(const HistoryKeeper* history, const QByteArray& address,
+                           const QByteArray& port) {
+    if (history == nullptr || !history->IsOpen()) {
+        if (m_history) {
+            m_history->hide();
+            setFixedSize(kInfoWidthPx, kInfoHeightPx);
+        }
+        return;
+    }
+    if (!m_history) {
+        m_history = new HistoryPanel(*history, this);
+        m_layout->addWidget(m_history);
+    }
+    m_history->show();
+    setFixedSize(kInfoWidthPx, kInfoHeightPx + kInfoHistoryHeightPx);
+    m_history->ShowServer(address, port);
 }
 
 void TfrmInfo::SetSlotMarks(SlotMarkActions actions, bool isFull) {

@@ -11,11 +11,14 @@
 #include "platform/clock.h"
 
 class QListWidget;
+class QVBoxLayout;
 class QProgressBar;
 class QPushButton;
 
 namespace monitor {
 
+class HistoryKeeper;
+class HistoryPanel;
 class MonitorSession;
 
 inline constexpr int kInfoTickMs = 200;
@@ -32,6 +35,11 @@ public:
     ~TfrmInfo() override;
 
     void InfoPrepare(const QByteArray& address, const QByteArray& ping);
+    // The history part below the facts (chart, last answered, usually busy), made at the first
+    // call with a history; null: none is kept and the window keeps its size.
+    void ShowHistory(const HistoryKeeper* history, const QByteArray& address,
+                     const QByteArray& port);
+    HistoryPanel* History() const { return m_history; }
     // "Tell me when a slot frees" and "Join when a slot frees": offered for a full server (or
     // one already marked), the one of the server's mark checked; a click runs its toggle and the
     // buttons show the mark anew. isFull is the list's last word; once the fresh reply is in,
@@ -70,6 +78,8 @@ private:
     QPushButton* m_btnJoinSlot = nullptr;
     SlotMarkActions m_slotMarks;
     bool m_isFull = false;
+    HistoryPanel* m_history = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     QByteArray m_address;
     QByteArray m_ping;
     int m_tickCount = 0;

@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -16,12 +18,16 @@
 #include "monitor/forms/dialogs.h"
 #include "monitor/forms/teal_list.h"
 #include "monitor/forms/tray_window.h"
+#include "monitor/history/history_chart.h"
+#include "monitor/history/history_round.h"
 #include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
 static void InitMonitorResources() {
     Q_INIT_RESOURCE(monitor);
 }
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace monitor {
 
@@ -56,6 +62,17 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     sessionServices.watchQuery = std::move(services.watchQuery);
     sessionServices.watchTimer = std::move(services.watchTimer);
     m_session = std::make_unique<MonitorSession>(std::move(sessionServices));
+    m_historyPath = std::move(services.historyPath);
+    if (!m_historyPath.isEmpty()) {
+        m_history = std::make_unique<HistoryKeeper>(
+            services.wallClock ? *services.wallClock : m_systemWallClock,
+            services.historyTimer ? std::move(services.historyTimer) : platform::MakeQtTimer());
+        m_history->SetStatusHandler([this](const QString& text) { m_session->ShowStatus(text); });
+        m_history->SetNoticeHandler([this](const QString& text) {
+            m_session->Prompter().Message(u"History"_s, text, platform::PromptIcon::Warning);
+        });
+        m_session->SetHistory(m_history.get());
+    }
 
     m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
@@ -72,6 +89,12 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
             SelectServerRow(index);
         },
         this);
+    m_dialogs->SetHistory(m_history.get());
+    if (m_history) {
+        m_session->Watch().SetRoundListener([this](const std::vector<ServerResult>& round) {
+            m_history->Record(ObservationsOf(round));
+        });
+    }
     m_tray->AddMenuAction("Friends...", "Friends1", [this] { m_dialogs->Friends(); });
     m_session->SetObserver(this);
     m_session->Start();
@@ -79,6 +102,7 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
 
 TfrmMain::~TfrmMain() {
     delete std::exchange(m_notices, nullptr);
+    m_session->SetHistory(nullptr);
     m_session->End();
     m_dialogs.reset();
     m_session->SetObserver(nullptr);
@@ -126,6 +150,7 @@ void TfrmMain::BuildWindow() {
     servers->onDoubleClick = [this] { btnJoinClick(); };
     servers->setMinimumHeight(40);
     m_listView1 = servers;
+    servers->viewport()->installEventFilter(this);
 
     auto* players =
         MakeReportList(splitter, "ListView2", {"Players", "Frags", "Ping", "Team", "Skin  Mesh"},
@@ -308,6 +333,41 @@ QSystemTrayIcon* TfrmMain::TrayIcon1() const {
 
 QMenu* TfrmMain::PopupMenu1() const {
     return m_tray->Menu();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_history && !m_isHistoryScheduled) {
+        m_isHistoryScheduled = true;
+        QTimer::singleShot(kHistoryOpenDelayMs, this, [this] { OpenHistory(); });
+    }
+}
+
+void TfrmMain::OpenHistory() {
+    m_isHistoryScheduled = true;
+    if (m_history && !m_history->IsOpen()) {
+        m_history->Open(m_historyPath);
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A row's tooltip tells when its server last answered, read when asked.
+    if (event->type() == QEvent::ToolTip && watched == m_listView1->viewport() && m_history &&
+        m_history->IsOpen()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = m_listView1->indexAt(help->pos());
+        if (at.isValid() && at.row() < m_session->RowCount()) {
+            const ServerRow& row = m_session->Row(at.row());
+            const std::optional<HistoryServer> server =
+                m_history->Store().FindServer(row.address, row.port);
+            const std::optional<qint64> last =
+                server ? m_history->Store().LastAnswered(*server) : std::nullopt;
+            QToolTip::showText(help->globalPos(), LastAnsweredText(last, m_history->NowS()),
+                               m_listView1->viewport());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

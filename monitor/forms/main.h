@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "monitor/history/history_keeper.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
 #include "platform/notify/desktop_notifications.h"
@@ -36,7 +37,14 @@ struct MonitorServices {
     std::unique_ptr<platform::Timer> watchTimer;
     // The desktop's notification service; null: the one on the session bus.
     std::unique_ptr<platform::DesktopNotifications> desktopNotices;
+    // The history database; empty: nothing is kept (the tests). Opened kHistoryOpenDelayMs
+    // after the window first shows, so the start-up does not wait for it.
+    QString historyPath;
+    const platform::Clock* wallClock = nullptr;     // null: the system's
+    std::unique_ptr<platform::Timer> historyTimer;  // null: a Qt timer
 };
+
+inline constexpr int kHistoryOpenDelayMs = 1500;
 
 class TfrmMain : public QMainWindow, private SessionObserver {
     Q_OBJECT
@@ -60,6 +68,10 @@ public:
     QSystemTrayIcon* TrayIcon1() const;
     QMenu* PopupMenu1() const;
     MonitorDialogs& Dialogs() { return *m_dialogs; }
+    // The history; null when none is kept.
+    HistoryKeeper* History() { return m_history.get(); }
+    // Opens the history now (the delay after the first showing calls it).
+    void OpenHistory();
 
     // Toolbar actions on the selected row.
     void btnScan1Click();
@@ -78,6 +90,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWindow();
@@ -94,6 +108,10 @@ private:
 
     void btnGridClick();
 
+    platform::WallClock m_systemWallClock;
+    std::unique_ptr<HistoryKeeper> m_history;
+    QString m_historyPath;
+    bool m_isHistoryScheduled = false;
     std::unique_ptr<MonitorSession> m_session;
     std::unique_ptr<MonitorDialogs> m_dialogs;
     TrayWindow* m_tray = nullptr;

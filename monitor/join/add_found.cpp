@@ -1,6 +1,7 @@
 #include "monitor/join/add_found.h"
 
 #include "monitor/query/protocol.h"
+#include "monitor/query/server_text.h"
 
 namespace monitor {
 
@@ -35,7 +36,7 @@ AddFoundResult AddFoundServers(platform::IniFile& file, const QList<ServerEntry>
         server.address = checked.address;
         server.port = checked.port;
         // The server's own name, cut as the list cuts names, so the line reads back the same.
-        server.name = CutAtNonPrintable(entry.name).left(kLoadedNameChars).trimmed();
+        server.name = CutServerText(CutAtControl(entry.name), kLoadedNameChars).trimmed();
         if (server.name.isEmpty()) {
             server.name = kUnknownName;
         }

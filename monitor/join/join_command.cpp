@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "kestrava/game_parameters.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,32 +26,16 @@ QString JoinCommand::FullParameters() const {
     return kestrava::GameParameters(parameters).Word(u"ini=Halcyra.ini").Text();
 }
 
-namespace {
-
-std::optional<int> DecimalNumber(QByteArrayView digits, int highest) {
-    if (digits.isEmpty() || digits.size() > 5) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value <= highest ? std::optional<int>(value) : std::nullopt;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool IsJoinTarget(QByteArrayView address, QByteArrayView port) {
-    const std::optional<int> portNumber = DecimalNumber(port, 65535);
-    if (!portNumber || *portNumber == 0) {
+    if (!platform::ParsePort(port)) {
         return false;
     }
     const QList<QByteArray> parts = address.toByteArray().split('.');
     return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QByteArray& part) {
-               return part.size() <= 3 && DecimalNumber(part, 255).has_value();
+               const std::optional<int> value = platform::DecimalDigits(part, 3);
+               return value && *value <= 255;
            });
 }
 

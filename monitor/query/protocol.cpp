@@ -272,7 +272,122 @@ PlayerCounts CountPlayers(const PlayerSlots& slots) {
 }
 
 bool IsEchoReply(QByteArrayView reply) {
-    return HasKey(reply, "\\echo_replay\\") || HasKey(reply, "\\echo\\");
+    return HasKey(reply, "\\echo_replay\\") || HasKey(reply, "\\echo_reply\\") ||
+           HasKey(reply, "\\echo\\");
+}
+
+namespace {
+
+constexpr std::array<QByteArrayView, 5> kPropertyKeys{
+    "\\NumBots\\", "\\NumSpectators\\", "\\MaxSpectators\\", "\\RemainingTime\\", "\\bOverTime\\"};
+constexpr int kMaxPropertyDigits = 9;
+
+std::optional<int> PropertyNumber(QByteArrayView reply, QByteArrayView key) {
+    if (!HasKey(reply, key)) {
+        return std::nullopt;
+    }
+    const QByteArray value = LookUpKey(reply, key);
+    if (value.isEmpty() || value.size() > kMaxPropertyDigits) {
+        return std::nullopt;
+    }
+    int number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+std::optional<bool> PropertyFlag(QByteArrayView reply, QByteArrayView key) {
+    if (!HasKey(reply, key)) {
+        return std::nullopt;
+    }
+    const QByteArray value = LookUpKey(reply, key);
+    if (EqualsIgnoringAsciiCase(value, "True")) {
+        return true;
+    }
+    if (EqualsIgnoringAsciiCase(value, "False")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+void KeepFirst(std::optional<T>& known, std::optional<T> value) {
+    if (!known) {
+        known = value;
+    }
+}
+
+// The player count of a " n/m" text; nothing when it is not a number.
+std::optional<int> CountedPlayers(QByteArrayView players) {
+    QByteArrayView text = players.trimmed();
+    if (const qsizetype slash = text.indexOf('/'); slash >= 0) {
+        text = text.first(slash);
+    }
+    if (text.isEmpty() || text.size() > kMaxPropertyDigits) {
+        return std::nullopt;
+    }
+    int number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+bool IsPropertyReply(QByteArrayView datagram) {
+    if (platform::IndexOfIgnoringAsciiCase(datagram, "\\player_") >= 0) {
+        return false;
+    }
+    return std::any_of(kPropertyKeys.begin(), kPropertyKeys.end(),
+                       [&](QByteArrayView key) { return HasKey(datagram, key); });
+}
+
+void ParseProperties(QByteArrayView reply, ServerProperties& properties) {
+    KeepFirst(properties.numBots, PropertyNumber(reply, kPropertyKeys[0]));
+    KeepFirst(properties.numSpectators, PropertyNumber(reply, kPropertyKeys[1]));
+    KeepFirst(properties.maxSpectators, PropertyNumber(reply, kPropertyKeys[2]));
+    KeepFirst(properties.remainingTimeSeconds, PropertyNumber(reply, kPropertyKeys[3]));
+    KeepFirst(properties.overTime, PropertyFlag(reply, kPropertyKeys[4]));
+}
+
+bool HoldsEveryStatusKey(QByteArrayView reply) {
+    static constexpr std::array<QByteArrayView, 6> kStatusKeys{"\\hostname\\",   "\\numplayers\\",
+                                                               "\\maxplayers\\", "\\mapname\\",
+                                                               "\\gametype\\",   "\\password\\"};
+    return std::all_of(kStatusKeys.begin(), kStatusKeys.end(),
+                       [&](QByteArrayView key) { return HasKey(reply, key); });
+}
+
+MatchState MatchOf(const PlayerSlots& slots, bool arePlayersComplete, QByteArrayView players,
+                   const ServerProperties& properties) {
+    MatchState match;
+    const PlayerCounts listed = CountPlayers(slots);
+    const std::optional<int> counted = CountedPlayers(players);
+    const bool isListWhole =
+        arePlayersComplete && (!counted || listed.humans + listed.bots >= *counted);
+    if (isListWhole) {
+        match.humans = listed.humans;
+        match.bots = std::max(listed.bots, properties.numBots.value_or(0));
+    } else if (properties.numBots) {
+        match.bots = std::max(listed.bots, *properties.numBots);
+        if (counted) {
+            match.humans = std::max(listed.humans, std::max(0, *counted - *match.bots));
+        }
+    }
+    match.spectators = properties.numSpectators;
+    match.maxSpectators = properties.maxSpectators;
+    match.overtime = properties.overTime;
+    match.timeLeftSeconds =
+        properties.overTime.value_or(false) ? 0 : properties.remainingTimeSeconds;
+    return match;
 }
 
 bool ReplyIsFinal(QByteArrayView reply) {

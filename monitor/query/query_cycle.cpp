@@ -5,6 +5,7 @@
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
+#include "platform/port_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,7 +16,6 @@ namespace {
 constexpr QByteArrayView kNoAnswerPing = "9999";
 constexpr int kStoredAddressCut = 16;
 constexpr int kStoredPortCut = 5;
-constexpr int kHighestPort = 65535;
 
 QByteArray CutTo(const QByteArray& text, int width) {
     return text.first(std::min<qsizetype>(text.size(), width));
@@ -54,8 +54,11 @@ bool QueryCycle::StartFullRefresh(int index) {
     m_state.playersWanted = true;
     m_state.infoCapture = false;
     m_state.awaitingReply = false;
-    // Players of an earlier refresh must not survive into this one.
+    m_state.propertiesPending = false;
+    // Players of an earlier refresh must not survive into this one, nor what they told.
     m_table.entries[size_t(index)].slots = PlayerSlots{};
+    m_table.entries[size_t(index)].match = MatchState{};
+    m_properties = ServerProperties{};
     return SendQuery();
 }
 
@@ -69,6 +72,7 @@ bool QueryCycle::StartPing(int index) {
     m_state.echoPending = false;
     m_state.statusWanted = false;
     m_state.playersWanted = false;
+    m_state.propertiesPending = false;
     m_state.infoCapture = false;
     m_state.awaitingReply = false;
     return SendQuery();
@@ -84,6 +88,7 @@ bool QueryCycle::StartInformation(int index) {
     m_state.echoPending = false;
     m_state.statusWanted = true;
     m_state.playersWanted = false;
+    m_state.propertiesPending = false;
     m_state.infoCapture = true;
     m_state.awaitingReply = false;
     m_state.capturedReply.fill('\0', platform::kDatagramAreaBytes);
@@ -104,7 +109,7 @@ bool QueryCycle::SendQuery() {
     // A port the network cannot carry would wrap around to some other port; report it as a
     // server that cannot be reached instead.
     const qint64 queryPort = qint64(*gamePort) + 1;
-    if (queryPort < 1 || queryPort > kHighestPort) {
+    if (!platform::IsPort(queryPort)) {
         ReportFailure();
         return true;
     }
@@ -117,11 +122,19 @@ bool QueryCycle::SendQuery() {
         SendRequest(kEchoRequest);
     } else {
         m_owner.SetStatusText(u"Connecting to Server "_s + QString::fromLatin1(m_state.address));
-        if (!m_state.statusWanted) {
+        if (m_state.statusWanted) {
+            m_statusParts.Clear();
+            SendRequest(kStatusRequest);
+        } else {
             m_state.playerPartsSeen = 0;
             m_state.playerPartsFinal = 0;
+            // The properties go just ahead of the players request: a server answers in the
+            // order asked, so their reply is in before the players list completes, and the
+            // refresh never waits for it.
+            m_state.propertiesPending = true;
+            m_endpoint.Send(kPropertiesRequest);
+            SendRequest(kPlayersRequest);
         }
-        SendRequest(m_state.statusWanted ? kStatusRequest : kPlayersRequest);
     }
     return true;
 }
@@ -186,25 +199,28 @@ void QueryCycle::EndpointDataAvailable() {
         return;
     }
 
+    if (m_state.propertiesPending && IsPropertyReply(reply)) {
+        TakeProperties(reply);
+        return;
+    }
     m_state.awaitingReply = false;
     m_owner.SetStatusText(u"Connected to "_s + QString::fromLatin1(m_state.address));
-    if (m_state.infoCapture) {
-        m_state.capturedReply = m_state.replyArea;
-    }
 
     if (m_state.statusWanted) {
-        m_state.statusWanted = false;
-        StoreStatus(ParseStatus(reply));
-        if (!m_state.scanMode && !m_state.infoCapture) {
-            m_owner.ShowEntryRow(m_state.currentIndex);
-        }
-        m_state.infoCapture = false;
-        if (m_state.playersWanted) {
-            m_endpoint.Close();
-            SendQuery();
+        if (m_statusParts.Add(reply) == 0) {
+            FinishStatus(reply);  // an unnumbered reply is read as it came
             return;
         }
-        m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
+        if (m_statusParts.IsWhole()) {
+            FinishStatus(m_statusParts.Joined());
+            return;
+        }
+        const QByteArray leading = m_statusParts.LeadingRun();
+        if (HoldsEveryStatusKey(leading)) {
+            FinishStatus(leading);
+            return;
+        }
+        m_state.awaitingReply = true;  // the rest of the reply is on its way
         return;
     }
 
@@ -214,6 +230,7 @@ void QueryCycle::EndpointDataAvailable() {
         if (IsPlayerListComplete(reply)) {
             m_state.playersWanted = false;
             OrderPlayers(slots);
+            UpdateMatch();
             if (m_state.scanMode) {
                 m_owner.ScanNext();
             } else {
@@ -224,25 +241,55 @@ void QueryCycle::EndpointDataAvailable() {
     }
 }
 
+void QueryCycle::FinishStatus(QByteArrayView reply) {
+    m_state.awaitingReply = false;
+    if (m_state.infoCapture) {
+        m_state.capturedReply = reply.toByteArray();
+        if (m_state.capturedReply.size() < platform::kDatagramAreaBytes) {
+            m_state.capturedReply.append(
+                platform::kDatagramAreaBytes - m_state.capturedReply.size(), '\0');
+        }
+    }
+    m_statusParts.Clear();
+    m_state.statusWanted = false;
+    StoreStatus(ParseStatus(reply));
+    if (!m_state.scanMode && !m_state.infoCapture) {
+        m_owner.ShowEntryRow(m_state.currentIndex);
+    }
+    m_state.infoCapture = false;
+    if (m_state.playersWanted) {
+        m_endpoint.Close();
+        SendQuery();
+        return;
+    }
+    m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
+}
+
+void QueryCycle::TakeProperties(QByteArrayView reply) {
+    ParseProperties(reply, m_properties);
+    if (!ReplyIsFinal(reply)) {
+        return;
+    }
+    m_state.propertiesPending = false;
+    UpdateMatch();
+    if (!m_state.playersWanted && !m_state.scanMode) {
+        // A late reply, after the players: the row tells the new counts.
+        m_owner.ShowEntryRow(m_state.currentIndex);
+    }
+}
+
+void QueryCycle::UpdateMatch() {
+    ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
+    entry.match = MatchOf(entry.slots, !m_state.playersWanted, entry.players, m_properties);
+}
+
 bool QueryCycle::IsPlayerListComplete(QByteArrayView reply) {
     const bool isFinal = ReplyIsFinal(reply);
     if (!m_waitsForWholePlayerList) {
         return isFinal;
     }
-    // "\queryid\N.k", k counting the parts from 1; the value may end the datagram.
-    constexpr QByteArrayView kQueryIdKey = "\\queryid\\";
-    const qsizetype key = reply.toByteArray().toLower().indexOf(kQueryIdKey);
-    if (key < 0) {
-        return isFinal;
-    }
-    QByteArrayView queryId = reply.sliced(key + kQueryIdKey.size());
-    if (const qsizetype end = queryId.indexOf('\\'); end >= 0) {
-        queryId = queryId.first(end);
-    }
-    const qsizetype dot = queryId.lastIndexOf('.');
-    bool isNumber = false;
-    const int part = dot < 0 ? 0 : queryId.sliced(dot + 1).toByteArray().toInt(&isNumber);
-    if (!isNumber || part < 1 || part > kMaxPlayerListParts) {
+    const int part = ReplyPartNumber(reply);
+    if (part == 0) {
         return isFinal;
     }
     m_state.playerPartsSeen |= quint64(1) << part;
@@ -277,10 +324,22 @@ void QueryCycle::ReportFailure() {
 }
 
 void QueryCycle::TimerFired() {
+    if (m_state.awaitingReply && m_state.statusWanted && !m_statusParts.IsEmpty() &&
+        (m_state.retriesLeft == 0 || !m_endpoint.IsOpen())) {
+        // Part of the status reply came: it is read as far as it came.
+        if (!m_state.scanMode) {
+            m_timer.SetEnabled(false);
+        }
+        FinishStatus(m_statusParts.Joined());
+        return;
+    }
     if (m_state.awaitingReply && m_state.retriesLeft > 0 && m_endpoint.IsOpen()) {
         --m_state.retriesLeft;
         if (m_state.echoPending || m_state.pingOnly) {
             m_state.sendTimeMs = m_clock.NowMs();
+        }
+        if (m_state.propertiesPending && m_state.playersWanted) {
+            m_endpoint.Send(kPropertiesRequest);
         }
         m_endpoint.Send(m_state.request);
         m_timer.SetEnabled(false);

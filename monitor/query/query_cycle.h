@@ -8,7 +8,9 @@
 #include <QString>
 #include <algorithm>
 
+#include "monitor/query/protocol.h"
 #include "monitor/query/records.h"
+#include "monitor/query/reply_parts.h"
 #include "platform/clock.h"
 #include "platform/udp_endpoint.h"
 
@@ -52,12 +54,18 @@ struct QueryState {
     bool echoPending = false;
     bool statusWanted = false;
     bool playersWanted = false;
+    // A full refresh asks the game properties just ahead of the players request; they are
+    // taken while the endpoint stays open (a reply after the players list updates the row)
+    // and never hold the refresh up: a server that does not answer them leaves them unknown.
+    bool propertiesPending = false;
     bool scanMode = false;
     bool awaitingReply = false;
     bool infoCapture = false;
     qint64 sendTimeMs = 0;
-    QByteArray replyArea;         // the datagram being read (at most 2000 bytes)
-    QByteArray capturedReply;     // last datagram of an information query (2000 bytes, zero-filled)
+    QByteArray replyArea;  // the datagram being read (at most 2000 bytes)
+    // The status reply of an information query, whole as the status was read (at least 2000
+    // bytes, zero-filled).
+    QByteArray capturedReply;
     quint64 playerPartsSeen = 0;  // bit k: part k of the player list arrived (whole-list rule)
     int playerPartsFinal = 0;     // the part number that carried the final key, 0 before it
     QByteArrayView request;       // the request of the current step
@@ -65,7 +73,7 @@ struct QueryState {
 };
 
 // How many numbered parts a player list may have under the whole-list rule.
-inline constexpr int kMaxPlayerListParts = 63;
+inline constexpr int kMaxPlayerListParts = kMaxReplyParts;
 
 class QueryCycle final : public platform::UdpEndpointListener {
 public:
@@ -105,6 +113,12 @@ public:
     // request per step.
     void SetRetries(int retries) { m_retries = std::max(0, retries); }
 
+    // A status reply is read whole, in any arrival order: its numbered parts ("\queryid\N.k")
+    // are gathered and each field is taken from the lowest part holding it. The status counts
+    // as soon as the parts from 1 on hold every field it reads (a reply in order ends with its
+    // first datagram, as before), or once every part up to the final one came; at the time-out
+    // it is read from the parts that came. A datagram without a part number is the whole reply.
+    //
     // The monitor's windows take a player list as complete with the first datagram that holds
     // the final key. Headless tools may instead wait for the whole list: every part numbered
     // by "\queryid\N.k" up to the one with the final key, in any arrival order (at most
@@ -122,6 +136,11 @@ public:
 
 private:
     void StoreStatus(const ServerStatus& status);
+    // The status reply was read (whole or as far as it came).
+    void FinishStatus(QByteArrayView reply);
+    // A property datagram of the players step.
+    void TakeProperties(QByteArrayView reply);
+    void UpdateMatch();
     void SendRequest(QByteArrayView request);
     void ReportFailure();
     void MakeCurrent(int index);
@@ -136,6 +155,8 @@ private:
     int m_timeoutOverrideMs = 0;
     int m_retries = 0;
     bool m_waitsForWholePlayerList = false;
+    ReplyParts m_statusParts;
+    ServerProperties m_properties;
 };
 
 }  // namespace monitor

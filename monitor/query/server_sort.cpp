@@ -90,16 +90,6 @@ void SortResults(QList<ServerResult>& results, const QList<SortOrder>& orders) {
                      });
 }
 
-std::optional<int> PlayerCount(const ServerEntry& entry) {
-    const qsizetype slash = entry.players.indexOf('/');
-    return slash < 0 ? std::nullopt : Number(QByteArrayView(entry.players).first(slash));
-}
-
-std::optional<int> MaxPlayerCount(const ServerEntry& entry) {
-    const qsizetype slash = entry.players.indexOf('/');
-    return slash < 0 ? std::nullopt : Number(QByteArrayView(entry.players).sliced(slash + 1));
-}
-
 bool ResultFilter::Accepts(const ServerResult& result) const {
     if (!result.entry.gameType.startsWith(gameTypePrefix)) {
         return false;

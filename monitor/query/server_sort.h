@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "monitor/query/parallel_query.h"
+#include "monitor/query/player_counts.h"
 
 namespace monitor {
 
@@ -27,10 +28,6 @@ std::optional<QList<SortOrder>> ParseSortKeys(QStringView text, QString* reason)
 // numbers (a server without a ping number, e.g. never queried, after every number), texts
 // without regard to ASCII case.
 void SortResults(QList<ServerResult>& results, const QList<SortOrder>& orders);
-
-// The players and the maximum of the players column (" 3/16"); nothing when not a number.
-std::optional<int> PlayerCount(const ServerEntry& entry);
-std::optional<int> MaxPlayerCount(const ServerEntry& entry);
 
 struct ResultFilter {
     QByteArray gameTypePrefix;  // only game types starting with it (empty: all)

@@ -6,6 +6,7 @@
 #include "kestrava/game_build.h"
 #include "kestrava/game_runs.h"
 #include "kestrava/logo_swap.h"
+#include "monitor/history/history_sample.h"
 #include "monitor/join/join_command.h"
 #include "monitor/join/nicknames.h"
 #include "monitor/settings/server_address.h"
@@ -89,8 +90,11 @@ void MonitorSession::SetObserver(SessionObserver* observer) {
 void MonitorSession::Start() {
     m_restorePending = false;
     LoadServerList();
-    m_watch->Load();
+    const QString friendsNote = m_watch->Load();
     FillRows();
+    if (!friendsNote.isEmpty()) {
+        ShowStatus(friendsNote);
+    }
     m_settings.LoadNickname(m_identity);
     if (!m_settings.LoadSkinOptions(m_identity)) {
         return;
@@ -224,13 +228,26 @@ void MonitorSession::ShowConversionError(const QString& message) {
     m_prompter->Message(kMessageCaption, message, platform::PromptIcon::Error);
 }
 
+void MonitorSession::TakeSample(bool isAnswered) {
+    const int index = std::exchange(m_historyIndex, -1);
+    if (m_history == nullptr || index < 0 || index >= m_table.count) {
+        return;
+    }
+    m_history->Record({ObservationOf(m_table.entries[size_t(index)], isAnswered, isAnswered)});
+}
+
 void MonitorSession::QueryEnded(int index, QueryEnd end) {
+    // A scan's completed query was taken at ScanNext, before the next one started.
+    if (index == m_historyIndex && (end == QueryEnd::Failed || !m_cycle->State().scanMode)) {
+        TakeSample(end == QueryEnd::Completed);
+    }
     if (m_observer != nullptr) {
         m_observer->QueryEnded(index, end);
     }
 }
 
 void MonitorSession::RebuildRows() {
+    m_historyIndex = -1;
     m_cycle->Abandon();
     m_cycle->SetScanMode(false);
     m_rows.clear();
@@ -305,10 +322,8 @@ void MonitorSession::AddServerByName(const QString& address, const QString& port
                                      std::function<void(EntryCheck)> done) {
     m_hostLookup.Cancel();
     const QString host = address.trimmed();
-    // Digits and dots alone are an address, checked as typed (the resolver would take "10.0.0").
-    const bool isName =
-        std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.isLetter(); });
-    if (!isName || !platform::IsHostName(host)) {
+    // An address, or no host at all, is checked as typed (the resolver would take "10.0.0").
+    if (platform::IsDottedAddress(host) || !platform::IsServerHost(host)) {
         done(AddServer(address, port));
         return;
     }
@@ -471,7 +486,9 @@ void MonitorSession::Refresh(int index) {
     }
     m_cycle->SetScanMode(false);
     ShowPlayers(-1);
+    m_historyIndex = -1;
     if (m_cycle->StartFullRefresh(index)) {
+        m_historyIndex = index;
         SetStatusText(u"Connecting to Server "_s +
                       QString::fromLatin1(m_table.entries[size_t(index)].address));
     }
@@ -486,6 +503,7 @@ void MonitorSession::Ping(int index) {
         return;
     }
     m_cycle->SetScanMode(false);
+    m_historyIndex = -1;
     m_cycle->StartPing(index);
 }
 
@@ -506,18 +524,22 @@ void MonitorSession::EndScan() {
 }
 
 int MonitorSession::ScanStep(int position) {
+    TakeSample(false);  // the step's time ran out before the server answered
     m_cycle->Abandon();
-    if (position >= 0 && position < kServerCapacity && MayQuery(position)) {
-        m_cycle->StartFullRefresh(position);
+    if (position >= 0 && position < kServerCapacity && MayQuery(position) &&
+        m_cycle->StartFullRefresh(position)) {
+        m_historyIndex = position;
     }
     return position + 1;
 }
 
 void MonitorSession::ScanEnded() {
+    TakeSample(false);  // the last server had its step and gave no answer in it
     RebuildRows();
 }
 
 void MonitorSession::ScanNext() {
+    TakeSample(true);
     m_scan->ScanNext();
 }
 
@@ -525,6 +547,7 @@ bool MonitorSession::BeginInformation(int index) {
     if (index < 0 || index >= kServerCapacity || !MayQuery(index)) {
         return false;
     }
+    m_historyIndex = -1;
     return m_cycle->StartInformation(index);
 }
 
@@ -608,6 +631,9 @@ bool MonitorSession::JoinServer(const ServerTexts& entry, int index, bool specta
                             build.client.ShownName() + u'\n' + result.Message(),
                             platform::PromptIcon::Error);
         return false;
+    }
+    if (m_history != nullptr) {
+        m_history->RecordJoin({entry.address, entry.port, entry.name});
     }
     if (m_observer != nullptr) {
         m_observer->GameStarted();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "monitor/history/history_keeper.h"
 #include "monitor/join/add_found.h"
 #include "monitor/query/query_cycle.h"
 #include "monitor/query/records.h"
@@ -78,6 +79,8 @@ public:
     MonitorSession& operator=(const MonitorSession&) = delete;
 
     void SetObserver(SessionObserver* observer);  // null: nobody is told
+    // Where each refresh's and scan's sample and each join go; null: nothing is kept.
+    void SetHistory(HistoryKeeper* history) { m_history = history; }
 
     // The start-up sequence: the server list and its rows, the watch's friends and settings, the
     // nickname, the profile's skin and
@@ -198,6 +201,8 @@ private:
     // the timer to the query time-out: the ticks keep counting the countdown, now at that pace,
     // so the restore comes later. The player knows this stretch; it stays.
     void SharedTimerFired();
+    // The sample of the refresh or scan query in flight (m_historyIndex) goes to the history.
+    void TakeSample(bool isAnswered);
     void RestoreLogo();
     // The join of a server (index: its row, -1 when it is not listed); true when the game
     // started. confirms: the player is asked first.
@@ -240,6 +245,8 @@ private:
     bool m_restorePending = false;
     int m_restoreCountdown = 0;
     bool m_ended = false;
+    HistoryKeeper* m_history = nullptr;
+    int m_historyIndex = -1;  // the refresh or scan query whose sample is not taken yet
 };
 
 }  // namespace monitor

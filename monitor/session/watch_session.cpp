@@ -85,13 +85,15 @@ WatchSession::~WatchSession() {
     Stop();
 }
 
-void WatchSession::Load() {
-    m_friends = LoadFriends(m_folder);
+QString WatchSession::Load() {
+    QString notTakenAsWritten;
+    m_friends = LoadFriends(m_folder, &notTakenAsWritten);
     m_intervalSeconds = LoadWatchIntervalSeconds(m_folder);
     m_watch->SetIntervalSeconds(m_intervalSeconds);
     m_watch->SetFriends(m_friends);
     m_gameOnHumans = LoadGameOnHumans(m_folder);
     m_watch->SetGameOnHumans(m_gameOnHumans);
+    return notTakenAsWritten;
 }
 
 void WatchSession::Stop() {
@@ -204,6 +206,11 @@ bool WatchSession::IsJoinMarked(const ServerEntry& server) const {
 
 bool WatchSession::IsMarked(const ServerEntry& server) const {
     return m_watch->IsMarked(server);
+}
+
+void WatchSession::SetRoundListener(
+    std::function<void(const std::vector<ServerResult>&)> listener) {
+    m_watch->SetRoundListener(std::move(listener));
 }
 
 int WatchSession::RowOf(const QByteArray& serverKey) const {

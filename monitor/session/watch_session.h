@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "monitor/query/parallel_query.h"
 #include "monitor/query/records.h"
@@ -35,8 +36,9 @@ public:
 
     void SetView(NoticeView* view) { m_view = view; }
 
-    // Reads the friends and the interval from Vantor.ini.
-    void Load();
+    // Reads the friends and the settings from Vantor.ini. Gives a line for the status bar when
+    // a hand-edited friends section was not taken as written (see LoadFriends); else empty.
+    QString Load();
     // The program ends: no round runs any more.
     void Stop();
     // The stored list as the session holds it: rows entries of the table.
@@ -81,6 +83,9 @@ public:
 
     // The row of the stored server with this key ("address:port"); -1 when it is not listed.
     int RowOf(const QByteArray& serverKey) const;
+
+    // Each round's results as they came (the history keeps them).
+    void SetRoundListener(std::function<void(const std::vector<ServerResult>&)> listener);
 
     // The rounds themselves (tests).
     const Watch& Logic() const { return *m_watch; }

@@ -1,4 +1,5 @@
 #include "monitor/settings/server_address.h"
+#include "platform/port_number.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace monitor {
 namespace {
 
 constexpr QStringView kLinkScheme = u"unreal://";
-constexpr int kHighestPort = 65535;
-
-bool IsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 
 ParsedServerAddress Rejected(const QString& reason) {
     return ParsedServerAddress{std::nullopt, reason};
@@ -52,21 +48,19 @@ ParsedServerAddress ParseServerAddress(QStringView text) {
     if (host.isEmpty()) {
         return Rejected(u"no address before the port"_s);
     }
-    if (!std::all_of(portText.begin(), portText.end(), IsDigit) || portText.size() > 5) {
+    const std::optional<int> port = platform::DecimalDigits(portText, platform::kPortDigits);
+    if (!port) {
         return Rejected(u"'%1' is not a port number"_s.arg(portText));
     }
-    const int port = portText.toInt();
-    if (port < 1 || port > kHighestPort) {
-        return Rejected(u"port %1 is outside 1 to 65535"_s.arg(portText));
+    if (!platform::IsPort(*port)) {
+        return Rejected(u"port %1 is outside %2 to %3"_s.arg(portText)
+                            .arg(platform::kLowestPort)
+                            .arg(platform::kHighestPort));
     }
     ServerAddress address;
-    address.port = port;
+    address.port = *port;
     address.isDotted = platform::IsDottedAddress(host);
-    // Digits and dots alone are meant as an address: only a dotted one is taken ("1.2.3.256"
-    // would reach the resolver, which reads such text its own way).
-    const bool isNumbers =
-        std::all_of(host.begin(), host.end(), [](QChar c) { return IsDigit(c) || c == u'.'; });
-    if (!address.isDotted && (isNumbers || !platform::IsHostName(host))) {
+    if (!platform::IsServerHost(host)) {
         return Rejected(u"'%1' is neither a dotted address nor a host name"_s.arg(host));
     }
     address.host = address.isDotted ? host.toString() : host.toString().toLower();

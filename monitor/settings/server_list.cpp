@@ -135,7 +135,9 @@ QByteArray MakeServerLine(const ServerEntry& entry) {
         return line;
     }
     line += ' ';
-    line += CutForLine(entry.name, kSavedNameChars);
+    // The name's bytes as the server sent them (UTF-8 or Windows-1252), to the width and before
+    // a control character; read back by the one decoding rule of server texts.
+    line += CutServerText(CutAtControl(entry.name), kSavedNameChars);
     return line;
 }
 

@@ -1,9 +1,12 @@
 #include "monitor/watch/friend_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "monitor/settings/server_list.h"
+#include "platform/ascii_case.h"
+#include "platform/conversions.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 
@@ -83,13 +86,52 @@ QString FriendList::Message(AddResult result) {
     return {};
 }
 
-QStringList LoadFriends(const QString& monitorFolder) {
-    const platform::IniSnapshot file(SettingsPath(monitorFolder));
+QStringList LoadFriends(const QString& monitorFolder, QString* notTakenAsWritten) {
+    platform::DecodedText file;
+    static_cast<void>(platform::ReadIniText(SettingsPath(monitorFolder), file));
     FriendList friends;
+    int cut = 0;
+    int withControls = 0;
+    int secondSpellings = 0;
     for (int position = 1; position <= kFriendCapacity; ++position) {
-        const QString name =
-            QString::fromUtf8(file.ReadString(kFriendsSection, FriendKey(position)));
-        (void)friends.Add(name.left(kFriendNameMaxChars));
+        const QString name = QString::fromUtf8(platform::ReadIniValue(file.text, kFriendsSection,
+                                                                      FriendKey(position)))
+                                 .trimmed();
+        cut += name.size() > kFriendNameMaxChars ? 1 : 0;
+        const FriendList::AddResult added = friends.Add(name.left(kFriendNameMaxChars));
+        withControls += added == FriendList::AddResult::Invalid ? 1 : 0;
+        secondSpellings += added == FriendList::AddResult::Duplicate ? 1 : 0;
+    }
+    if (notTakenAsWritten) {
+        // Names in places past the capacity are never read.
+        bool isPastCapacity = false;
+        for (const platform::IniValue& value :
+             platform::ReadIniSection(file.text, kFriendsSection)) {
+            const QByteArray key = platform::AsciiLowered(value.key);
+            const std::optional<int> position =
+                key.startsWith("friend") ? platform::StrToInt(QByteArrayView(key).sliced(6))
+                                         : std::nullopt;
+            isPastCapacity = isPastCapacity || (position && *position > kFriendCapacity &&
+                                                !value.value.trimmed().isEmpty());
+        }
+        QStringList parts;
+        if (cut > 0) {
+            parts.append(u"%1 cut to %2 characters"_s.arg(cut).arg(kFriendNameMaxChars));
+        }
+        if (withControls > 0) {
+            parts.append(u"%1 with control characters left out"_s.arg(withControls));
+        }
+        if (secondSpellings > 0) {
+            parts.append(u"%1 written twice left out"_s.arg(secondSpellings));
+        }
+        if (isPastCapacity) {
+            parts.append(u"names past Friend%1 left out"_s.arg(kFriendCapacity));
+        }
+        *notTakenAsWritten =
+            parts.isEmpty()
+                ? QString()
+                : u"Friends in %1 not taken as written: %2; the next save stores them as taken"_s
+                      .arg(QString::fromLatin1(kSettingsFileName), parts.join(u", "_s));
     }
     return friends.Names();
 }

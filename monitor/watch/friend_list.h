@@ -57,9 +57,11 @@ private:
     QStringList m_names;
 };
 
-// The stored friends in their order: empty places skipped, names past the capacity or the
-// length, and second spellings of a name, left out. No file: none.
-QStringList LoadFriends(const QString& monitorFolder);
+// The stored friends in their order: empty places skipped, names cut to the length, and names
+// past the capacity, with control characters or spelt a second time left out. No file: none.
+// notTakenAsWritten (when given) says in one line what of a hand-edited section was cut or left
+// out, which the next save makes final; empty when every name was taken as written.
+QStringList LoadFriends(const QString& monitorFolder, QString* notTakenAsWritten = nullptr);
 // Writes every place of the section in one replacement of Vantor.ini; on failure the file stays
 // as it was and the message says why. writer: see platform::WriteIniValues.
 platform::Result SaveFriends(const QString& monitorFolder, const QStringList& names,

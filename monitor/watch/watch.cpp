@@ -99,6 +99,9 @@ void Watch::Reconsider() {
 }
 
 void Watch::TakeRound(const std::vector<ServerResult>& round) {
+    if (m_onRound) {
+        m_onRound(round);
+    }
     const qsizetype marksBefore = m_rules.Marks().size();
     const std::vector<WatchNotice> notices = m_rules.TakeRound(round);
     if (m_rules.Marks().size() != marksBefore) {

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "monitor/query/parallel_query.h"
@@ -35,6 +36,10 @@ public:
     Watch(QueryServices services, std::unique_ptr<platform::Timer> roundTimer);
 
     void SetObserver(WatchObserver* observer) { m_observer = observer; }
+    // Each round's results as they came, before the rules take them (the history keeps them).
+    void SetRoundListener(std::function<void(const std::vector<ServerResult>&)> listener) {
+        m_onRound = std::move(listener);
+    }
 
     // Clamped to the setting's range.
     void SetIntervalSeconds(int seconds);
@@ -63,6 +68,7 @@ private:
     WatchRules m_rules;
     QList<ServerEntry> m_stored;
     WatchObserver* m_observer = nullptr;
+    std::function<void(const std::vector<ServerResult>&)> m_onRound;
     bool m_isAllowed = true;
 };
 

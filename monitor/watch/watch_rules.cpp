@@ -3,7 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "monitor/find/found_servers.h"
+#include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
 #include "monitor/watch/human_count.h"
 

@@ -26,8 +26,21 @@ int ClampWatchIntervalSeconds(int seconds) {
 int LoadWatchIntervalSeconds(const QString& monitorFolder) {
     const QByteArray value =
         platform::IniFile(SettingsPath(monitorFolder)).ReadString(kWatchSection, kWatchIntervalKey);
-    const std::optional<int> seconds = platform::StrToInt(QByteArrayView(value.trimmed()));
-    return seconds ? ClampWatchIntervalSeconds(*seconds) : kWatchIntervalDefaultSeconds;
+    const QByteArrayView text = QByteArrayView(value).trimmed();
+    if (const std::optional<int> seconds = platform::StrToInt(text)) {
+        return ClampWatchIntervalSeconds(*seconds);
+    }
+    // A whole number past the 32-bit range is still outside the interval's range, at the end
+    // its sign points to.
+    const QByteArrayView digits =
+        text.startsWith('-') || text.startsWith('+') ? text.sliced(1) : text;
+    const bool isWholeNumber =
+        !digits.isEmpty() &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (isWholeNumber) {
+        return text.startsWith('-') ? kWatchIntervalMinSeconds : kWatchIntervalMaxSeconds;
+    }
+    return kWatchIntervalDefaultSeconds;
 }
 
 platform::Result SaveWatchIntervalSeconds(const QString& monitorFolder, int seconds,

@@ -332,7 +332,7 @@ private Q_SLOTS:
         testsupport::RecordingPrompter prompter;
         Configuration configuration(folder.System(), prompter, kSettings);
         if (step == "patch") {
-            configuration.PatchGamePaths();
+            QVERIFY(configuration.PatchGamePaths());
         } else {
             QCOMPARE(configuration.PrepareUserConfiguration(), QString());
         }

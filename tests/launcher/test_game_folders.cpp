@@ -233,7 +233,7 @@ private Q_SLOTS:
         RecordingPrompter prompter;
         Configuration configuration(game.System(), prompter, kSettings);
         if (action == "patch") {
-            configuration.PatchGamePaths();
+            QVERIFY(configuration.PatchGamePaths());
             QVERIFY(game.Read(files.first()).contains("Paths=../KV_Maps/*.unr"));
         } else if (action == "create") {
             QVERIFY(configuration.CreateGameConfiguration());

@@ -296,7 +296,7 @@ private Q_SLOTS:
                  GameConfigTemplate(kSettings) +
                      (encoding == GameEncoding::OneByte ? Encoded(copied, encoding) : copied));
 
-        configuration.PatchGamePaths();
+        QVERIFY(configuration.PatchGamePaths());
         const QByteArray patched = Replaced(gameIni, "(Réaltek)\r\n\r\n[Engine.GameEngine]",
                                             "(Réaltek)\r" + kBlock + "\n\r\n[Engine.GameEngine]");
         QCOMPARE(folder.Read("UnrealTournament.ini"), Encoded(patched, encoding));

@@ -2,6 +2,7 @@
 // window's place, a manual Timer1 the test fires, and recording stand-ins for the programs.
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "fakes/manual_timer.h"
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void firstRunGate();
     void timerServesOneActionPerFiring();
     void missingGameIsReportedAndNothingStarts();
+    void gameIniTheGameCannotReadStopsTheGame_data();
+    void gameIniTheGameCannotReadStopsTheGame();
     void website_data();
     void website();
     void shortcutSteps();
@@ -308,6 +311,51 @@ void TestSession::missingGameIsReportedAndNothingStarts() {
     QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
     QVERIFY(!m_timer->IsEnabled());
     QVERIFY(!m_session->State().pending.Any());
+}
+
+// A game ini in an encoding the game cannot read would start the game without the mod's paths
+// and the player's settings: the player is told which file and why, the file stays as it was,
+// and neither the game nor the server starts.
+void TestSession::gameIniTheGameCannotReadStopsTheGame_data() {
+    QTest::addColumn<QByteArray>("gameIni");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("modeClicks");  // 0: the game, 2: the dedicated server
+    const QString text = QString::fromLatin1(kGameIni);
+    const QByteArray noMark = QStringEncoder(QStringConverter::Utf16LE).encode(text);
+    const QByteArray bigEndian = QStringEncoder(QStringConverter::Utf16BE).encode(text);
+    QTest::newRow("UTF-16LE without its mark, the game")
+        << noMark << "UTF-16LE without a byte-order mark" << 0;
+    QTest::newRow("UTF-16BE, the game") << bigEndian << "UTF-16BE" << 0;
+    QTest::newRow("UTF-16BE, the server") << bigEndian << "UTF-16BE" << 2;
+}
+
+void TestSession::gameIniTheGameCannotReadStopsTheGame() {
+    QFETCH(QByteArray, gameIni);
+    QFETCH(QString, encoding);
+    QFETCH(int, modeClicks);
+    QVERIFY(m_game->Write("UnrealTournament.ini", gameIni));
+    QVERIFY(launcher::CreateProfile(m_game->System()));
+    Start();
+    for (int i = 0; i < modeClicks; ++i) {
+        m_session->ModeSwitchClick();
+        m_timer->Fire();
+    }
+    m_session->GameTypeClick(GameType::Deathmatch);
+    m_view.mapToStart = "ZRDM-CrellSpire";
+    m_timer->Fire();
+    m_timer->Fire();
+    QCOMPARE(m_prompter.events, QStringList({"beep", "message"}));
+    const QString text = m_prompter.shown[0].text;
+    QVERIFY2(text.contains(SystemPath("UnrealTournament.ini")) && text.contains(encoding) &&
+                 text.contains("The game is not started."),
+             qPrintable(text));
+    QCOMPARE(m_prompter.shown[0].icon, platform::PromptIcon::Error);
+    QCOMPARE(m_game->Read("UnrealTournament.ini"), gameIni);
+    QTest::qWait(200);  // a start would have been recorded by now
+    QVERIFY(testsupport::RecordedRuns(SystemPath("UnrealTournament.exe")).isEmpty());
+    QVERIFY(testsupport::RecordedRuns(SystemPath("UCC.exe")).isEmpty());
+    QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
+    QVERIFY(!m_session->State().pending.IsSet(PendingAction::Exit));
 }
 
 // "Website" opens its address as it is, never in the launcher folder, and a missing one is

@@ -93,6 +93,36 @@ private Q_SLOTS:
         QVERIFY(LoadFriends(folder.Path(u"missing/"_s)).isEmpty());
     }
 
+    // A hand-edited section that the next save would change is told in one line, with what
+    // changes; a section as the list writes it is not.
+    void handEditedSectionTold_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("told");
+        const QByteArray longName(45, 'x');
+        QTest::newRow("as written")
+            << QByteArray("Friend01=Zed\r\nFriend02=\r\nFriend50=Amy\r\nFriend51=\r\n")
+            << QStringList{u"Zed"_s, u"Amy"_s} << QString();
+        QTest::newRow("cut, controls, twice, past the capacity")
+            << "Friend01=" + longName +
+                   "\r\nFriend02=Ka\x1bi\r\nFriend03=ZED\r\nFriend04=zed\r\n"
+                   "friend51=Late\r\n"
+            << QStringList{QString(40, u'x'), u"ZED"_s}
+            << u"Friends in Vantor.ini not taken as written: 1 cut to 40 characters, 1 with "
+               u"control characters left out, 1 written twice left out, names past Friend50 left "
+               u"out; the next save stores them as taken"_s;
+    }
+    void handEditedSectionTold() {
+        QFETCH(QByteArray, section);
+        QFETCH(QStringList, names);
+        QFETCH(QString, told);
+        GameFolder folder;
+        QVERIFY(folder.Write(u"Vantor.ini"_s, "[Vantor.Friends]\r\n" + section));
+        QString notTakenAsWritten = u"not set"_s;
+        QCOMPARE(LoadFriends(folder.System(), &notTakenAsWritten), names);
+        QCOMPARE(notTakenAsWritten, told);
+    }
+
     void interval_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("seconds");
@@ -100,7 +130,10 @@ private Q_SLOTS:
         QTest::newRow("in range") << QByteArray("90") << 90;
         QTest::newRow("below") << QByteArray("5") << 30;
         QTest::newRow("above") << QByteArray("3600") << 600;
+        QTest::newRow("above, past the 32-bit range") << QByteArray("99999999999999999999") << 600;
+        QTest::newRow("below, past the 32-bit range") << QByteArray("-99999999999999999999") << 30;
         QTest::newRow("not a number") << QByteArray("soon") << 60;
+        QTest::newRow("digits with a word") << QByteArray("99999999999999999999s") << 60;
     }
     void interval() {
         QFETCH(QByteArray, stored);

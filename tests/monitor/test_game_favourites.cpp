@@ -2,7 +2,9 @@
 // encodings the game writes its ini files in, the files read for a game folder, and the
 // favourites source with its host-name look-ups. The game's files are only ever read.
 
+#include <sys/stat.h>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,7 @@
 #include "tools/simulator/game_server_simulator.h"
 
 using monitor::Favourite;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -99,6 +102,22 @@ private Q_SLOTS:
                    "Favorites[7]=Just text\n"
                    "Favorites[8]=Lowest\\1.2.3.4\\2\\False\n")
             << QStringList{"Good|ut-1.example.net|65534", "Lowest|1.2.3.4|1"} << 7;
+        QTest::newRow("a NUL is no text: in a value or a key it hides nothing")
+            << "[UBrowser.UBrowserFavoritesFact]\nFavorite\0Count=2\n"
+               "Favorites[0]=Caf\0e\\1.2.3.4\\777\0"
+               "8\\False\n"
+               "Favo\0rites[1]=B\\1.2.3.5\\7778\\False\n"_ba
+            << QStringList{"Cafe|1.2.3.4|7777", "B|1.2.3.5|7777"} << 0;
+        QTest::newRow("digits and dots are a dotted address or nothing")
+            << QByteArray(
+                   "[UBrowser.UBrowserFavoritesFact]\nFavoriteCount=6\n"
+                   "Favorites[0]=Zero\\0\\7778\\False\n"
+                   "Favorites[1]=Short\\127.1\\7778\\False\n"
+                   "Favorites[2]=Octal\\0177.0.0.1\\7778\\False\n"
+                   "Favorites[3]=One number\\2130706433\\7778\\False\n"
+                   "Favorites[4]=Too high\\1.2.3.256\\7778\\False\n"
+                   "Favorites[5]=Dotted\\127.0.0.1\\7778\\False\n")
+            << QStringList{"Dotted|127.0.0.1|7777"} << 5;
         QTest::newRow("names in any case, the first line of a key counts, blanks trimmed")
             << QByteArray(
                    "[ubrowser.ubrowserfavoritesfact]\nfavoritecount = 1\n"
@@ -176,6 +195,39 @@ private Q_SLOTS:
         QVERIFY(reading.problems.isEmpty());
         QCOMPARE(testsupport::FileBytes(game), kTwoFavourites);
         QCOMPARE(testsupport::FileBytes(mod), modText);
+    }
+
+    // Anything at a file's place that cannot be read is told with its reason, never passed
+    // over as if missing, and never read as something else: a folder, a pipe (which would block
+    // a reader), encodings the game does not read.
+    void unreadableFilesTold() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("UnrealTournament.ini");
+        const QString pipe = dir.filePath("pipe.ini");
+        const QString bigEndian = dir.filePath("be.ini");
+        const QString noMark = dir.filePath("nomark.ini");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString text = QString::fromLatin1(kTwoFavourites);
+        const QByteArray bigEndianText =
+            QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom)
+                .encode(text);
+        const QByteArray noMarkText = QStringEncoder(QStringConverter::Utf16LE).encode(text);
+        QVERIFY(platform::WriteWholeFile(bigEndian, bigEndianText));
+        QVERIFY(platform::WriteWholeFile(noMark, noMarkText));
+        const monitor::FavouritesReading reading =
+            monitor::ReadFavourites({folder, pipe, bigEndian, noMark, dir.filePath("Missing.ini")});
+        QVERIFY(reading.readFiles.isEmpty());
+        QVERIFY(reading.favourites.isEmpty());
+        QCOMPARE(reading.problems.size(), 4);
+        QVERIFY2(reading.problems[0].contains(folder) && reading.problems[0].contains("not a file"),
+                 qPrintable(reading.problems[0]));
+        QVERIFY2(reading.problems[1].contains(pipe), qPrintable(reading.problems[1]));
+        QVERIFY2(
+            reading.problems[2].contains(bigEndian) && reading.problems[2].contains("UTF-16BE"),
+            qPrintable(reading.problems[2]));
+        QVERIFY2(reading.problems[3].contains("UTF-16LE without a byte-order mark"),
+                 qPrintable(reading.problems[3]));
     }
 
     // Names are looked up; one that does not resolve stays with the reason and is never

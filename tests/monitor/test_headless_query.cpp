@@ -43,7 +43,8 @@ struct Rig {
 
     void AnswerAll(int gamePort, const QByteArray& name, bool isPlayerListWhole = true) {
         Answer(gamePort, kEchoReply);
-        Answer(gamePort, "\\hostname\\" + name + "\\numplayers\\1\\maxplayers\\8\\queryid\\1.1");
+        Answer(gamePort,
+               "\\hostname\\" + name + "\\numplayers\\1\\maxplayers\\8\\queryid\\1.1\\final\\");
         Answer(gamePort, "\\player_0\\" + name + " player\\frags_0\\1\\queryid\\2." +
                              (isPlayerListWhole ? "1" : "2") + "\\final\\");
     }
@@ -170,7 +171,7 @@ private Q_SLOTS:
         rig.clock.AdvanceMs(1000);
         timeout.Fire();
         QCOMPARE(SentCount(*rig.EndpointOf(7000), kStatusRequest), 2);
-        rig.Answer(7000, "\\hostname\\Lossy\\numplayers\\0\\maxplayers\\8\\queryid\\1.1");
+        rig.Answer(7000, "\\hostname\\Lossy\\numplayers\\0\\maxplayers\\8\\queryid\\1.1\\final\\");
         rig.Answer(7000, "\\queryid\\2.1\\final\\");
         Settle();
         QCOMPARE(rig.results.size(), 1);

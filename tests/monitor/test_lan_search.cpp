@@ -83,6 +83,47 @@ private Q_SLOTS:
         QVERIFY(search.Problems().isEmpty());
     }
 
+    // Replies from a port that was not asked, or (when given addresses were asked) from an
+    // address that was not, are anybody's datagrams and never become servers.
+    void repliesOnlyFromTheAskedBeacons_data() {
+        QTest::addColumn<bool>("acceptsOtherAddresses");
+        QTest::addColumn<QList<LanServer>>("servers");
+        QTest::newRow("given addresses: only their replies")
+            << false << QList<LanServer>{{"127.0.0.1", 7000}};
+        QTest::newRow("broadcast: any address, but only from a beacon port")
+            << true << QList<LanServer>{{"127.0.0.1", 7000}, {"127.0.0.2", 7001}};
+    }
+
+    void repliesOnlyFromTheAskedBeacons() {
+        QFETCH(bool, acceptsOtherAddresses);
+        QFETCH(QList<LanServer>, servers);
+        gamesim::BeaconSimulator asked;
+        gamesim::BeaconSimulator otherAddress;
+        gamesim::BeaconSimulator otherPort;
+        asked.SetReplies({"ut 7001"});
+        otherAddress.SetReplies({"ut 7002"});
+        otherPort.SetReplies({"ut 7003"});
+        QVERIFY(asked.Start(0) && otherPort.SetReplySource("127.0.0.1", 0) && otherPort.Start(0));
+        // The same port at another loopback address: a server answering a broadcast.
+        QVERIFY(otherAddress.Start(0));
+        const quint16 port = otherAddress.Port();
+        QVERIFY(otherAddress.SetReplySource("127.0.0.2", port));
+        QString error;
+        QVERIFY2(otherAddress.Start(port, &error), qPrintable(error));
+        QCOMPARE(otherAddress.ReplyPort(), port);
+        QVERIFY(otherPort.ReplyPort() != otherPort.Port());
+
+        LanSearchTargets targets = Loopback({asked.Port(), otherAddress.Port(), otherPort.Port()});
+        targets.acceptsOtherAddresses = acceptsOtherAddresses;
+        LanSearch search;
+        QSignalSpy finished(&search, &LanSearch::Finished);
+        search.Start(targets);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(asked.QueryCount() + otherAddress.QueryCount() + otherPort.QueryCount(), 3);
+        QCOMPARE(search.Servers(), servers);
+        QCOMPARE(search.IgnoredReplies(), 3 - servers.size());
+    }
+
     // A beacon that never answers costs the window and no more.
     void silentBeaconCostsOnlyTheWindow() {
         gamesim::BeaconSimulator silent;

@@ -210,14 +210,14 @@ private Q_SLOTS:
         QStringList rejected;
         const QList<monitor::MasterAddress> masters = monitor::ParseMasterList(
             u"master.example.org:28900, other-master.example.net  10.0.0.1:1,"
-            u" bad_host:28900 x.org:0 y.org:70000 master.example.org:28900 z.org:"_s,
+            u" bad_host:28900 x.org:0 y.org:70000 master.example.org:28900 z.org: 127.1:28900"_s,
             &rejected);
         QCOMPARE(masters.size(), 3);
         QCOMPARE(masters[0].Text(), u"master.example.org:28900"_s);
         QCOMPARE(masters[1].Text(), u"other-master.example.net:28900"_s);
         QCOMPARE(masters[2].Text(), u"10.0.0.1:1"_s);
-        QCOMPARE(rejected,
-                 QStringList({u"bad_host:28900"_s, u"x.org:0"_s, u"y.org:70000"_s, u"z.org:"_s}));
+        QCOMPARE(rejected, QStringList({u"bad_host:28900"_s, u"x.org:0"_s, u"y.org:70000"_s,
+                                        u"z.org:"_s, u"127.1:28900"_s}));
     }
 
     // Two honest masters with overlapping lists: one merged list, each server once, in master

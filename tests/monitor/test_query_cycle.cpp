@@ -12,6 +12,8 @@
 
 using namespace monitor;
 
+Q_DECLARE_METATYPE(monitor::MatchState)
+
 namespace {
 
 const QString kAddress = QStringLiteral("127.0.0.1");
@@ -108,7 +110,10 @@ private Q_SLOTS:
         QCOMPARE(rig.table.entries[2].slots[0].name, QByteArray("High"));
         QCOMPARE(rig.table.entries[2].slots[2].name, QByteArray("Low"));
         QVERIFY(!rig.cycle.State().playersWanted);
-        QCOMPARE(rig.endpoint.SentDatagrams().size(), 3);
+        // the game properties went just ahead of the players request
+        QCOMPARE(rig.SentData(),
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\",
+                                    kPropertiesRequest.toByteArray(), "\\players\\"}));
         // each request restarted the countdown
         QCOMPARE(rig.timer.StartCount(), 3);
     }
@@ -175,7 +180,8 @@ private Q_SLOTS:
         rig.endpoint.Deliver(StatusDatagram("Back"), kAddress);
         rig.endpoint.Deliver(PlayerDatagram(0, "P", "1") + "\\final\\", kAddress);
         QCOMPARE(rig.SentData(),
-                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\", "\\players\\"}));
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\",
+                                    kPropertiesRequest.toByteArray(), "\\players\\"}));
         QCOMPARE(rig.owner.events, (QStringList{"row 0", "players 0"}));
     }
 
@@ -261,14 +267,16 @@ private Q_SLOTS:
         }
         QCOMPARE(rig.owner.statusHistory, statusBefore);
         QCOMPARE(rig.owner.events, eventsBefore);
-        QCOMPARE(rig.endpoint.SentDatagrams().size(), step + 1);
+        // echo; status; properties and players
+        const QList<int> sentAfterStep{1, 2, 4, 4};
+        QCOMPARE(rig.endpoint.SentDatagrams().size(), sentAfterStep[step]);
         QVERIFY(rig.cycle.State().awaitingReply);
         QCOMPARE(rig.table.entries[0].ping, step == 0 ? QByteArray("9999") : QByteArray("0"));
 
         // the genuine reply still completes the step ...
         rig.clock.AdvanceMs(5);
         rig.endpoint.Deliver(genuine[step], kAddress);
-        QCOMPARE(rig.endpoint.SentDatagrams().size(), std::min(step + 2, 3));
+        QCOMPARE(rig.endpoint.SentDatagrams().size(), sentAfterStep[step + 1]);
         if (step == 0) {
             QCOMPARE(rig.table.entries[0].ping, QByteArray("12"));
         }
@@ -423,6 +431,137 @@ private Q_SLOTS:
         }
         QCOMPARE(completedAt, completeAfter);
         QCOMPARE(rig.owner.events.count(QStringLiteral("players 0")), completeAfter > 0 ? 1 : 0);
+    }
+
+    // A status reply read whole whatever order its numbered parts come in; a reply in order
+    // ends with its first datagram when that holds every field, as an unnumbered one does.
+    void statusReadWholeInAnyOrder_data() {
+        QTest::addColumn<QList<QByteArray>>("parts");  // in the order they arrive
+        QTest::addColumn<int>("completesAfter");       // 0: only at the time-out
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<QByteArray>("players");
+        const QByteArray info =
+            "\\hostname\\Café\\mapname\\DM-"
+            "Morpheus\\gametype\\ZRDMGame\\numplayers\\8\\maxplayers\\16";
+        const QByteArray rules = "\\password\\False\\timelimit\\20";
+        const QByteArray players = PlayerDatagram(0, "Rook", "3") + PlayerDatagram(1, "Bot", "1");
+        const QByteArray whole1 = "\\gamename\\ut" + info + rules + "\\queryid\\4.1";
+        const QByteArray last2 = players + "\\queryid\\4.2\\final\\";
+        QTest::newRow("in order: the first part holds every field")
+            << QList<QByteArray>{whole1, last2} << 1 << QByteArray("Café")
+            << QByteArray("DM-Morpheus") << QByteArray(" 8/16");
+        QTest::newRow("last part first")
+            << QList<QByteArray>{last2, whole1} << 2 << QByteArray("Café")
+            << QByteArray("DM-Morpheus") << QByteArray(" 8/16");
+        const QByteArray p1 = "\\gamename\\ut\\queryid\\5.1";
+        const QByteArray p2 = info + "\\queryid\\5.2";
+        const QByteArray p3 = rules + players + "\\queryid\\5.3\\final\\";
+        QTest::newRow("fields spread, reversed")
+            << QList<QByteArray>{p3, p2, p1} << 3 << QByteArray("Café") << QByteArray("DM-Morpheus")
+            << QByteArray(" 8/16");
+        QTest::newRow("fields spread, in order")
+            << QList<QByteArray>{p1, p2, p3} << 3 << QByteArray("Café") << QByteArray("DM-Morpheus")
+            << QByteArray(" 8/16");
+        QTest::newRow("a field in a later part is taken from it")
+            << QList<QByteArray>{p2, p1, p3} << 3 << QByteArray("Café") << QByteArray("DM-Morpheus")
+            << QByteArray(" 8/16");
+        QTest::newRow("unnumbered: read as it came")
+            << QList<QByteArray>{players + "\\final\\"} << 1 << QByteArray(" ") << QByteArray(" ")
+            << QByteArray("  / ");
+        QTest::newRow("a part lost: read at the time-out from what came")
+            << QList<QByteArray>{p3, p2} << 0 << QByteArray("Café") << QByteArray("DM-Morpheus")
+            << QByteArray(" 8/16");
+        QTest::newRow("only the last part came") << QList<QByteArray>{p3} << 0 << QByteArray(" ")
+                                                 << QByteArray(" ") << QByteArray("  / ");
+    }
+
+    void statusReadWholeInAnyOrder() {
+        QFETCH(QList<QByteArray>, parts);
+        QFETCH(int, completesAfter);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, map);
+        QFETCH(QByteArray, players);
+        Rig rig;
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver(kEchoReply, kAddress);
+        int completedAt = 0;
+        for (int i = 0; i < parts.size(); ++i) {
+            rig.endpoint.Deliver(parts[i], kAddress);
+            if (completedAt == 0 && rig.SentData().last() == "\\players\\") {
+                completedAt = i + 1;
+            }
+        }
+        QCOMPARE(completedAt, completesAfter);
+        if (completesAfter == 0) {
+            QVERIFY(rig.cycle.State().awaitingReply);
+            QVERIFY(rig.owner.events.isEmpty());
+            rig.timer.Fire();
+            QCOMPARE(rig.SentData().last(), QByteArray("\\players\\"));
+            QVERIFY(rig.owner.ended.isEmpty());  // not a failure: the server answered
+        }
+        QCOMPARE(rig.owner.events.value(0), QStringLiteral("row 0"));
+        QCOMPARE(rig.owner.events.count(QStringLiteral("row 0")), 1);
+        QCOMPARE(rig.table.entries[0].name, name);
+        QCOMPARE(rig.table.entries[0].map, map);
+        QCOMPARE(rig.table.entries[0].players, players);
+    }
+
+    // The properties go beside the players request; their reply tells bots, spectators and the
+    // clock, never the status fields (its "\NumPlayers\" is no "\numplayers\"), and a server
+    // that does not answer them holds nothing up.
+    void propertiesBesideThePlayers_data() {
+        QTest::addColumn<QByteArray>("propertyReply");  // empty: never answered
+        QTest::addColumn<bool>("isLate");               // after the players list
+        QTest::addColumn<MatchState>("match");
+        const QByteArray full =
+            "\\NumBots\\2\\NumSpectators\\1\\MaxSpectators\\4\\RemainingTime\\300\\bOverTime\\"
+            "False\\NumPlayers\\9\\queryid\\3.1\\final\\";
+        QTest::newRow("answered first") << full << false << MatchState{1, 2, 1, 4, 300, false};
+        QTest::newRow("answered after the players")
+            << full << true << MatchState{1, 2, 1, 4, 300, false};
+        QTest::newRow("overtime")
+            << QByteArray("\\RemainingTime\\0\\bOverTime\\True\\queryid\\3.1\\final\\") << false
+            << MatchState{1, 2, std::nullopt, std::nullopt, 0, true};
+        QTest::newRow("names it does not know left out")
+            << QByteArray("\\NumSpectators\\0\\queryid\\3.1\\final\\") << false
+            << MatchState{1, 2, 0, std::nullopt, std::nullopt, std::nullopt};
+        QTest::newRow("old server: no answer")
+            << QByteArray() << false << MatchState{1, 2, {}, {}, {}, {}};
+    }
+
+    void propertiesBesideThePlayers() {
+        QFETCH(QByteArray, propertyReply);
+        QFETCH(bool, isLate);
+        QFETCH(MatchState, match);
+        Rig rig;
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver(kEchoReply, kAddress);
+        QByteArray status = StatusDatagram("Alpha");
+        status.replace("numplayers\\2", "numplayers\\3");
+        rig.endpoint.Deliver(status, kAddress);
+        if (!propertyReply.isEmpty() && !isLate) {
+            rig.endpoint.Deliver(propertyReply, kAddress);
+        }
+        rig.endpoint.Deliver(PlayerDatagram(0, "Rook", "5") + "\\ngsecret_0\\true" +
+                                 PlayerDatagram(1, "Bot1", "3") + "\\ngsecret_1\\bot" +
+                                 PlayerDatagram(2, "Bot2", "1") + "\\ngsecret_2\\bot\\final\\",
+                             kAddress);
+        // the refresh ends with the players list, whatever the properties do
+        QCOMPARE(rig.owner.events, (QStringList{"row 0", "players 0"}));
+        QCOMPARE(rig.owner.ended, QStringList{"0 completed"});
+        if (!propertyReply.isEmpty() && isLate) {
+            rig.endpoint.Deliver(propertyReply, kAddress);
+            QCOMPARE(rig.owner.events, (QStringList{"row 0", "players 0", "row 0"}));
+        }
+        const ServerEntry& entry = rig.table.entries[0];
+        QCOMPARE(entry.match, match);
+        QCOMPARE(entry.players, QByteArray(" 3/16"));
+        QVERIFY(entry.slots[1].isBot && entry.slots[2].isBot && !entry.slots[0].isBot);
+        QCOMPARE(entry.slots[1].name, QByteArray("Bot1"));  // the name as sent
+        rig.timer.Fire();  // the step's time-out changes nothing any more
+        QCOMPARE(rig.owner.ended, QStringList{"0 completed"});
+        QCOMPARE(rig.table.entries[0].match, match);
     }
 
     void lostFinalDatagramIsNotReported() {

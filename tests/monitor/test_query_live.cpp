@@ -1,6 +1,7 @@
 // The query cycle on the real UDP endpoint and timer against simulated game servers on
 // 127.0.0.1. Every wait is bounded; ports are picked free so parallel runs do not collide.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +88,53 @@ class TestQueryLive : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A mod server filling its places with bots, its reply cut into several datagrams: sent
+    // last-first it shows what it shows in order; an old server answering no property keeps
+    // the counts the players list gives and is no slower.
+    void botsSpectatorsAndReplyOrder_data() {
+        QTest::addColumn<bool>("isReversed");
+        QTest::addColumn<bool>("isOld");
+        QTest::newRow("in order") << false << false;
+        QTest::newRow("last datagram first") << true << false;
+        QTest::newRow("old server, last datagram first") << true << true;
+    }
+
+    void botsSpectatorsAndReplyOrder() {
+        QFETCH(bool, isReversed);
+        QFETCH(bool, isOld);
+        gamesim::SimServer server = Server("Bot Pit", 8);
+        for (int i = 2; i < 8; ++i) {
+            server.players[i].isBot = true;
+        }
+        server.spectators = 1;
+        server.maxSpectators = 4;
+        server.remainingTimeSeconds = 754;
+        server.datagramBytes = 300;  // the status reply takes several datagrams
+        server.reversesDatagrams = isReversed;
+        server.answersProperties = !isOld;
+        QVERIFY(gamesim::GameServerSimulator::StatusReply(server, 7777, 1).size() >= 3);
+        LiveRig rig({server});
+        QVERIFY(rig.isStarted);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.owner.ended, QStringList{"0 completed"}, kReplyWaitMs);
+        QVERIFY(elapsed.elapsed() < 1000);  // nothing waited for a time-out
+        const ServerEntry& entry = rig.table.entries[0];
+        QCOMPARE(entry.name, QByteArray("Bot Pit"));
+        QCOMPARE(entry.map, QByteArray("DM-Deck16]["));
+        QCOMPARE(entry.players, QByteArray(" 8/16"));
+        // The window takes the players datagram with the final key as the end of the list; sent
+        // last-first the list is partial, and NumBots tells the bots. An old server sending
+        // last-first leaves them unknown rather than guessed.
+        const bool isCountKnown = !(isOld && isReversed);
+        QCOMPARE(entry.match.humans, isCountKnown ? std::optional<int>(2) : std::nullopt);
+        QCOMPARE(entry.match.bots, isCountKnown ? std::optional<int>(6) : std::nullopt);
+        QCOMPARE(entry.match.spectators, isOld ? std::nullopt : std::optional<int>(1));
+        QCOMPARE(entry.match.maxSpectators, isOld ? std::nullopt : std::optional<int>(4));
+        QCOMPARE(entry.match.timeLeftSeconds, isOld ? std::nullopt : std::optional<int>(754));
+    }
+
     void fullRefreshAtQueryPort() {
         LiveRig rig({Server("Alpha", 3)});
         QVERIFY(rig.isStarted);
@@ -96,7 +144,8 @@ private Q_SLOTS:
         // the requests reached the server's query port, game port + 1
         QCOMPARE(rig.simulator.QueryPort(0), quint16(rig.table.entries[0].port.toInt() + 1));
         QCOMPARE(rig.simulator.Requests(0),
-                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\", "\\players\\"}));
+                 (QList<QByteArray>{"\\echo\\Vermix", "\\status\\",
+                                    kPropertiesRequest.toByteArray(), "\\players\\"}));
         const ServerEntry& entry = rig.table.entries[0];
         QCOMPARE(entry.name, QByteArray("Alpha"));
         QCOMPARE(entry.players, QByteArray(" 3/16"));

@@ -112,6 +112,11 @@ void TestQueryOptions::eachOptionSetsItsField_data() {
         named(o);
         o.wantsInfo = true;
     });
+    QTest::newRow("--prometheus") << QStringList{u"--prometheus"_s, server}
+                                  << Change([named](QueryOptions& o) {
+                                         named(o);
+                                         o.isPrometheus = true;
+                                     });
     QTest::newRow("--timeout, --retry, --parallel at their highest")
         << QStringList{u"--timeout"_s,  u"600000"_s, u"--retry"_s, u"10"_s,
                        u"--parallel"_s, u"1000"_s,   server}
@@ -256,6 +261,7 @@ void TestQueryOptions::usageErrors_data() {
     for (const QStringList& listing : {QStringList{u"--raw"_s, u";"_s},
                                        {u"--players"_s},
                                        {u"--info"_s},
+                                       {u"--prometheus"_s},
                                        {u"--sequential"_s},
                                        {u"--sort"_s, u"ping"_s},
                                        {u"--up"_s},
@@ -268,6 +274,12 @@ void TestQueryOptions::usageErrors_data() {
     }
     QTest::newRow("json and raw") << QStringList{u"--json"_s, u"--raw=;"_s, server}
                                   << QStringList{u"--json and --raw exclude each other"_s};
+    for (const QStringList& listing :
+         {QStringList{u"--json"_s}, {u"--raw"_s, u";"_s}, {u"--info"_s}}) {
+        QTest::addRow("prometheus with %s", qPrintable(listing.constFirst()))
+            << QStringList{u"--prometheus"_s} + listing + QStringList{server}
+            << QStringList{u"--prometheus excludes --json, --raw and --info"_s};
+    }
     const QString badDelimiter =
         u"--raw wants a delimiter without letters, digits, backslashes or line breaks"_s;
     for (const QString& delimiter : {u""_s, u"a"_s, u"7"_s, u"\\"_s, u"\n"_s, u";\r"_s}) {

@@ -20,7 +20,7 @@ const QString kAddress = QStringLiteral("127.0.0.1");
 const QByteArray kEchoReply = "\\echo_replay\\Vermix";
 
 QByteArray StatusDatagram(const QByteArray& name) {
-    return "\\hostname\\" + name + "\\numplayers\\1\\maxplayers\\8\\queryid\\1.1";
+    return "\\hostname\\" + name + "\\numplayers\\1\\maxplayers\\8\\queryid\\1.1\\final\\";
 }
 
 QByteArray PlayerDatagram(int n, const QByteArray& name, bool isFinal) {
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(rig.results[0].capturedReply,
                  StatusDatagram("Informed").leftJustified(2000, '\0'));
         const QList<testsupport::ScriptedEndpoint::Sent>& sent = rig.endpoints[0]->SentDatagrams();
-        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sent.size(), 5);  // echo, status, properties, players; status
         QCOMPARE(sent.last().datagram, QByteArray("\\status\\"));
     }
 

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
+#include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
 #include "monitor/join/nicknames.h"
+#include "monitor/query/server_text.h"
 #include "monitor/session/monitor_session.h"
 #include "monitor/settings/server_list.h"
 #include "tests/support/game_folder.h"
@@ -131,6 +134,8 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void storedNamesStayWholeAcrossRestart_data();
+    void storedNamesStayWholeAcrossRestart();
     void startUpSequence_data();
     void startUpSequence();
     void unreadableProfileLeavesSkinAndTeamEmpty_data();
@@ -145,6 +150,7 @@ private Q_SLOTS:
     void joinSwapsPictureAndCountdownRestoresIt();
     void refusedOrFailedJoinsLeaveEverything();
     void scanPacing();
+    void historyKeepsEachRefreshScanAndJoin();
 };
 
 void TestSession::startUpSequence_data() {
@@ -481,5 +487,90 @@ void TestSession::scanPacing() {
     QVERIFY(!empty.Start().BeginScan());
 }
 
+void TestSession::historyKeepsEachRefreshScanAndJoin() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A", "10.0.0.2:77a7 B", "10.0.0.3:7777 C"}));
+    MonitorSession& session = on.Start();
+    QTemporaryDir dir;
+    testsupport::ManualClock clock;
+    clock.SetNowMs(qint64(1772409600) * 1000);
+    monitor::HistoryKeeper history(clock, std::make_unique<ManualTimer>());
+    QStringList statusLines;
+    history.SetStatusHandler([&](const QString& line) { statusLines << line; });
+    session.SetHistory(&history);
+    history.Open(dir.filePath(u"history.sqlite"_s));
+    QVERIFY(history.IsOpen());
+
+    // A scan: the first answers, the second cannot be asked, the third gives no answer in time.
+    monitor::ScanPacer& scan = session.Scan();
+    scan.onFinished = [&] { session.EndScan(); };
+    QVERIFY(session.BeginScan());
+    scan.SetRunning(true);
+    scan.Activate();
+    monitor::MonitorSessionProbe::Table(session).entries[0].players = " 3/16";
+    monitor::MonitorSessionProbe::CycleOwner(session).ScanNext();
+    on.scanTimer->Fire();
+    on.scanTimer->Fire();
+    // A refresh of the first that gets no answer; a ping and a join.
+    session.Refresh(0);
+    for (int fire = 0; fire < 10 && history.Store().Samples({"10.0.0.1", "7777", {}}, 0).size() < 2;
+         ++fire) {
+        on.shared->Fire();
+    }
+    session.Ping(2);
+    session.Join(0, false);
+
+    const monitor::HistoryStore& store = history.Store();
+    const QList<monitor::HistorySample> first = store.Samples({"10.0.0.1", "7777", {}}, 0);
+    QCOMPARE(first.size(), 2);
+    QVERIFY(first[0].isAnswered);
+    QCOMPARE(first[0].players, 3);
+    QVERIFY(!first[1].isAnswered);
+    QVERIFY(store.Samples({"10.0.0.2", "77a7", {}}, 0).isEmpty());
+    const QList<monitor::HistorySample> third = store.Samples({"10.0.0.3", "7777", {}}, 0);
+    QCOMPARE(third.size(), 1);
+    QVERIFY(!third[0].isAnswered);
+    QCOMPARE(store.RecentJoins().size(), 1);
+    QCOMPARE(store.RecentJoins()[0].server.address, "10.0.0.1");
+    QVERIFY(statusLines.isEmpty());
+    session.SetHistory(nullptr);
+}
+
 QTEST_GUILESS_MAIN(TestSession)
+// A server's name reaches Vantor.ini as the server sent it (UTF-8 or Windows-1252), from a
+// refresh or from Find Servers, and after a restart the row and the dialogs' list read it whole.
+void TestSession::storedNamesStayWholeAcrossRestart_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Caf\xc3\xa9 M\xc3\xbcnchen \xe2\x82\xac"
+                                  "5")
+                           << QStringLiteral("Café München €5");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 Z\xfcrich \x80\x35")
+                                  << QStringLiteral("Café Zürich €5");
+    QTest::newRow("plain") << QByteArray("Kestrava Arena") << QStringLiteral("Kestrava Arena");
+}
+
+void TestSession::storedNamesStayWholeAcrossRestart() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    SessionOnFolder on("[Halcyra.Servers]\r\nServer01=1.2.3.4:7777 Unknown\r\n");
+    MonitorSession& first = on.Start();
+    monitor::MonitorSessionProbe::Table(first).entries[0].name = name;  // as a refresh stores it
+    first.Quit();
+    QVERIFY(first.AddFoundServers({FoundServer("5.6.7.8", "7777", name)}).result ==
+            monitor::WriteListResult::Written);
+    on.session.reset();
+
+    MonitorSession& again = on.Start();
+    QCOMPARE(again.RowCount(), 2);
+    const auto stored = again.StoredServers();
+    QVERIFY(stored && stored->size() == 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(again.Row(row).name, name);
+        QCOMPARE(monitor::ShownServerText(again.Row(row).name), shown);
+        QCOMPARE(monitor::ShownServerText(stored->at(row).name),
+                 shown);  // the add and remove dialogs
+    }
+}
+
 #include "test_session.moc"

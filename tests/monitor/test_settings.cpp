@@ -151,9 +151,23 @@ void TestSettings::makeServerLine_data() {
     QTest::newRow("name cut to 49")
         << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray(60, 'n')
         << QByteArray("1.2.3.4:7777 " + QByteArray(49, 'n'));
-    QTest::newRow("8-bit character ends the name")
+    // A name is stored as the server sent it, in its own encoding.
+    QTest::newRow("Windows-1252 name kept whole")
         << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("Caf\xe9 Bar")
-        << QByteArray("1.2.3.4:7777 Caf");
+        << QByteArray("1.2.3.4:7777 Caf\xe9 Bar");
+    QTest::newRow("UTF-8 name kept whole") << QByteArray("1.2.3.4") << QByteArray("7777")
+                                           << QByteArray(
+                                                  "M\xc3\xbcnchner \xe2\x82\xac"
+                                                  "5")
+                                           << QByteArray(
+                                                  "1.2.3.4:7777 M\xc3\xbcnchner \xe2\x82\xac"
+                                                  "5");
+    QTest::newRow("width never splits a UTF-8 sequence")
+        << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray(48, 'n') + "\xc3\xa9"
+        << QByteArray("1.2.3.4:7777 " + QByteArray(48, 'n'));
+    QTest::newRow("a control character ends the name")
+        << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("Z\xfcrich\x7fX")
+        << QByteArray("1.2.3.4:7777 Z\xfcrich");
     QTest::newRow("line break cannot reach the file")
         << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("A\r\nServer02=B")
         << QByteArray("1.2.3.4:7777 A");

@@ -120,6 +120,18 @@ private Q_SLOTS:
         QCOMPARE(next.Watch().IntervalSeconds(), 30);
     }
 
+    // A hand-edited friends section that the next save would change is told in the status line
+    // when the session starts.
+    void handEditedFriendsTold() {
+        WatchedSession rig(ServersIni({"127.0.0.1:7777 Arena"}) +
+                           "[Vantor.Friends]\r\nFriend01=kai\r\nFriend02=Ro\x07ok\r\n");
+        QCOMPARE(rig.session->StatusText(),
+                 u"Friends in Vantor.ini not taken as written: 1 with control characters left "
+                 u"out; the next save stores them as taken"_s);
+        QCOMPARE(rig.Watch().Friends(), QStringList({u"kai"_s}));
+        QVERIFY(rig.Watch().Logic().IsRunning());
+    }
+
     // Without friends or marks nothing is queried; a mark alone queries only its server.
     void marksAlone() {
         WatchedSession rig(ServersIni({"127.0.0.1:7777 Arena"}));

@@ -11,6 +11,7 @@
 #include "tests/support/file_bytes.h"
 
 using platform::IniFile;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -289,15 +290,16 @@ private Q_SLOTS:
     void sectionReadInOnePass() {
         const QByteArray text =
             "[Other]\r\nk=0\r\n[ sec ]\r\n K1 = v 1 \r\n; note=x\r\nbare\r\nk1=again\r\nk2=\n"
-            "[Other]\r\nk3=3\r\n[SEC]\r\nk4=4\r\n";
+            "k3=n\0ul\r\n[Other]\r\nk3=3\r\n[SEC]\r\nk4=4\r\n"_ba;
         std::vector<std::pair<QByteArray, QByteArray>> found;
         for (const platform::IniValue& value : platform::ReadIniSection(text, "Sec")) {
             found.emplace_back(value.key, value.value);
         }
         const std::vector<std::pair<QByteArray, QByteArray>> expected{
-            {"K1", " v 1 "}, {"k1", "again"}, {"k2", ""}};
+            {"K1", " v 1 "}, {"k1", "again"}, {"k2", ""}, {"k3", "nul"}};
         QCOMPARE(found, expected);
         QCOMPARE(platform::ReadIniValue(text, "Sec", "k1"), QByteArray(" v 1 "));
+        QCOMPARE(platform::ReadIniValue(text, "Sec", "k3"), QByteArray("nul"));
         QVERIFY(platform::ReadIniSection(text, "Missing").empty());
     }
 

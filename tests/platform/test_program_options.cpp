@@ -60,6 +60,10 @@ private Q_SLOTS:
             << QStringList{"--system-folder"} << 2 << "" << true;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << true;
         QTest::newRow("stray argument") << QStringList{"extra"} << 2 << "" << true;
+        QTest::newRow("stray argument with control characters, quoted")
+            << QStringList{"ex\x1b[2J\x07\ntra\x7f"} << 2 << "" << true;
+        QTest::newRow("unknown option with control characters, quoted")
+            << QStringList{"--bo\x1b]0;title\x07gus"} << 2 << "" << true;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Halcyra 5.2\n" << false;
         QTest::newRow("help") << QStringList{"--help"} << 0 << "*--system-folder <DIR>" << false;
     }
@@ -83,6 +87,13 @@ private Q_SLOTS:
         if (hasError) {
             QVERIFY(stdErr.endsWith('\n'));
             QCOMPARE(stdErr.count('\n'), 1);  // one line telling why
+            // Outside text is quoted: no control character reaches the terminal.
+            for (const QChar c : stdErr.chopped(1)) {
+                QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(stdErr));
+            }
+            if (arguments.join(QString()).contains(QChar(0x1B))) {
+                QVERIFY2(stdErr.contains("\\x1b"), qPrintable(stdErr));
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 // The encodings of the game's text files: decoded to the byte form the ini logic parses, and
 // encoded back to the very same bytes.
 
+#include <QStringEncoder>
 #include <QtTest>
 
 #include "platform/text_encoding.h"
@@ -55,6 +56,50 @@ private Q_SLOTS:
         decoded.encoding = TextEncoding::Utf16LeMarked;
         decoded.text = "\xC3\xB6\xF6\xC3";
         QCOMPARE(platform::EncodeText(decoded), QByteArray("\xFF\xFE\xF6\0\xF6\0\xC3\0", 8));
+    }
+
+    // Encodings neither the game nor the programs read are named, so a reader can refuse them
+    // instead of taking their NUL halves for text; the readable ones, damaged or not, are not.
+    void foreignEncodingsNamed_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("name");
+        const QString ini = QStringLiteral("[URL]\r\nMap=Index.unr\r\nCafé=1\r\n");
+        const auto encoded = [&](QStringConverter::Encoding encoding, bool withMark) {
+            QStringEncoder encoder(encoding, withMark ? QStringConverter::Flag::WriteBom
+                                                      : QStringConverter::Flag::Default);
+            return QByteArray(encoder.encode(ini));
+        };
+        QTest::newRow("UTF-16LE without mark")
+            << encoded(QStringConverter::Utf16LE, false)
+            << QStringLiteral("UTF-16LE without a byte-order mark");
+        QTest::newRow("UTF-16BE") << encoded(QStringConverter::Utf16BE, false)
+                                  << QStringLiteral("UTF-16BE");
+        QTest::newRow("UTF-16BE with mark")
+            << encoded(QStringConverter::Utf16BE, true) << QStringLiteral("UTF-16BE");
+        QTest::newRow("UTF-32LE") << encoded(QStringConverter::Utf32LE, false)
+                                  << QStringLiteral("UTF-32");
+        QTest::newRow("UTF-32LE with mark")
+            << encoded(QStringConverter::Utf32LE, true) << QStringLiteral("UTF-32");
+        QTest::newRow("UTF-32BE") << encoded(QStringConverter::Utf32BE, false)
+                                  << QStringLiteral("UTF-32");
+        QTest::newRow("UTF-16LE with mark")
+            << encoded(QStringConverter::Utf16LE, true) << QString();
+        QTest::newRow("UTF-8") << ini.toUtf8() << QString();
+        QTest::newRow("one byte per character") << ini.toLatin1() << QString();
+        QTest::newRow("stray NULs") << QByteArray(
+                                           "[A]\0\r\nx=\0\0"
+                                           "1\r\n\0",
+                                           14)
+                                    << QString();
+        QTest::newRow("a run of NULs after a crash")
+            << ini.toLatin1() + QByteArray(4096, '\0') << QString();
+        QTest::newRow("shorter than a character of UTF-32") << QByteArray("A\0", 2) << QString();
+    }
+
+    void foreignEncodingsNamed() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, name);
+        QCOMPARE(platform::ForeignEncoding(raw), name);
     }
 };
 

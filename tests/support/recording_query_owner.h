@@ -20,8 +20,14 @@ public:
     void ShowConversionError(const QString& message) override {
         events << QStringLiteral("conversion: ") + message;
     }
+    void QueryEnded(int index, monitor::QueryEnd end) override {
+        ended << QStringLiteral("%1 %2").arg(index).arg(end == monitor::QueryEnd::Completed
+                                                            ? QStringLiteral("completed")
+                                                            : QStringLiteral("failed"));
+    }
 
     QStringList events;
+    QStringList ended;  // "index completed|failed", kept apart from the window's events
     QString status;
     QStringList statusHistory;
 };

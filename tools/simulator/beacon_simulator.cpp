@@ -34,6 +34,16 @@ bool BeaconSimulator::SetBindAddress(const QString& address) {
     return true;
 }
 
+bool BeaconSimulator::SetReplySource(const QString& address, quint16 port) {
+    const QHostAddress parsed(address);
+    if (parsed.protocol() != QAbstractSocket::IPv4Protocol || !parsed.isLoopback()) {
+        return false;
+    }
+    m_replyAddress = parsed;
+    m_replyPort = port;
+    return true;
+}
+
 void BeaconSimulator::AnnounceQueryPorts(const QList<quint16>& queryPorts) {
     m_replies.clear();
     for (const quint16 port : queryPorts) {
@@ -50,6 +60,19 @@ bool BeaconSimulator::Start(quint16 port, QString* error) {
         }
         return false;
     }
+    if (m_replyAddress) {
+        auto replySocket = std::make_unique<QUdpSocket>();
+        if (!replySocket->bind(*m_replyAddress, m_replyPort)) {
+            if (error) {
+                *error = QStringLiteral("reply source %1:%2: %3")
+                             .arg(m_replyAddress->toString())
+                             .arg(m_replyPort)
+                             .arg(replySocket->errorString());
+            }
+            return false;
+        }
+        m_replySocket = std::move(replySocket);
+    }
     m_socket = std::move(socket);
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &BeaconSimulator::Read);
     m_lifetime.start(m_lifetimeMs);
@@ -63,10 +86,15 @@ void BeaconSimulator::Stop() {
         m_socket->close();
         m_socket.release()->deleteLater();  // it may be the sender being handled
     }
+    m_replySocket.reset();
 }
 
 quint16 BeaconSimulator::Port() const {
     return m_socket ? m_socket->localPort() : 0;
+}
+
+quint16 BeaconSimulator::ReplyPort() const {
+    return m_replySocket ? m_replySocket->localPort() : Port();
 }
 
 void BeaconSimulator::Read() {
@@ -94,8 +122,9 @@ void BeaconSimulator::Read() {
         if (m_isSilent) {
             continue;
         }
+        QUdpSocket* const sender = m_replySocket ? m_replySocket.get() : m_socket.get();
         for (const QByteArray& reply : std::as_const(m_replies)) {
-            m_socket->writeDatagram(reply, peer, peerPort);
+            sender->writeDatagram(reply, peer, peerPort);
         }
     }
     if (m_socket && m_socket->hasPendingDatagrams()) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class QUdpSocket;
 
@@ -35,12 +36,17 @@ public:
     void AnnounceQueryPorts(const QList<quint16>& queryPorts);
     // Receives queries and never answers.
     void SetSilent(bool isSilent) { m_isSilent = isSilent; }
+    // Before Start: answers from another loopback address and port (0: any free port), as a
+    // stranger sending to the asker would. False when the address is no IPv4 loopback one.
+    bool SetReplySource(const QString& address, quint16 port);
     void SetLifetimeMs(int lifetimeMs) { m_lifetimeMs = lifetimeMs; }
 
     // Listens at port (0: any free port). False with a reason when it cannot.
     bool Start(quint16 port, QString* error = nullptr);
     void Stop();
     quint16 Port() const;
+    // Where the replies come from: Port() unless SetReplySource gave another.
+    quint16 ReplyPort() const;
     int QueryCount() const { return m_queryCount; }
 
 Q_SIGNALS:
@@ -52,6 +58,9 @@ private:
 
     QHostAddress m_bindAddress{QHostAddress::LocalHost};
     std::unique_ptr<QUdpSocket> m_socket;
+    std::optional<QHostAddress> m_replyAddress;
+    quint16 m_replyPort = 0;
+    std::unique_ptr<QUdpSocket> m_replySocket;  // only with a reply source
     QList<QByteArray> m_replies;
     bool m_isSilent = false;
     int m_lifetimeMs = 10 * 60 * 1000;

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QUdpSocket>
 #include <algorithm>
+#include <optional>
 
 namespace gamesim {
 
@@ -77,7 +78,76 @@ QList<QByteArray> PlayerPieces(const SimServer& server) {
         const QByteArray n = QByteArray::number(i);
         pieces.append(Pair("player_" + n, player.name) + Pair("frags_" + n, player.frags) +
                       Pair("ping_" + n, " " + QByteArray::number(player.ping)) +
-                      Pair("team_" + n, player.team) + Pair("mesh_" + n, player.mesh));
+                      Pair("team_" + n, player.team) + Pair("mesh_" + n, player.mesh) +
+                      Pair("ngsecret_" + n, player.isBot ? "bot" : "true"));
+    }
+    return pieces;
+}
+
+int BotCount(const SimServer& server) {
+    return int(std::count_if(server.players.begin(), server.players.end(),
+                             [](const SimPlayer& player) { return player.isBot; }));
+}
+
+// The value of a game or level property, as the game's GetPropertyText gives it; nothing for a
+// name the server does not know (left out of the reply).
+std::optional<QByteArray> PropertyValue(const SimServer& server, bool isLevel,
+                                        QByteArrayView name) {
+    const auto is = [&](QByteArrayView known) {
+        return name.compare(known, Qt::CaseInsensitive) == 0;
+    };
+    if (isLevel) {
+        if (is("Author")) {
+            return server.adminName;
+        }
+        if (is("IdealPlayerCount")) {
+            return QByteArray("4-8");
+        }
+        if (is("Title")) {
+            return server.mapTitle;
+        }
+        return std::nullopt;
+    }
+    if (is("NumBots")) {
+        return QByteArray::number(BotCount(server));
+    }
+    if (is("NumPlayers")) {
+        // the game counts its humans here: a reply that must never be taken for the status
+        return QByteArray::number(server.players.size() - BotCount(server));
+    }
+    if (is("NumSpectators")) {
+        return QByteArray::number(server.spectators);
+    }
+    if (is("MaxSpectators")) {
+        return QByteArray::number(server.maxSpectators);
+    }
+    if (is("RemainingTime")) {
+        return QByteArray::number(server.isOverTime ? 0 : server.remainingTimeSeconds);
+    }
+    if (is("ElapsedTime")) {
+        return QByteArray::number(server.timeLimit * 60 - server.remainingTimeSeconds);
+    }
+    if (is("bOverTime")) {
+        return TrueFalse(server.isOverTime);
+    }
+    return std::nullopt;
+}
+
+// "\game_property\A\\level_property\B\...": the pieces of the one reply, in the order asked.
+QList<QByteArray> PropertyPieces(const SimServer& server, QByteArrayView request) {
+    QList<QByteArray> pieces;
+    const QList<QByteArray> words = request.toByteArray().split('\\');
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const bool isGame = words[i].compare("game_property", Qt::CaseInsensitive) == 0;
+        const bool isLevel = words[i].compare("level_property", Qt::CaseInsensitive) == 0;
+        if (!isGame && !isLevel) {
+            continue;
+        }
+        const QByteArray& name = words[i + 1];
+        if (const std::optional<QByteArray> value = PropertyValue(server, isLevel, name)) {
+            pieces.append(Pair(name, *value));
+        }
+        ++i;
     }
     return pieces;
 }
@@ -273,6 +343,12 @@ void GameServerSimulator::Answer(int index, const QByteArray& request, const QHo
             datagrams = StatusReply(config, served.gamePort, served.queryId);
         } else if (StartsWithIgnoringCase(request, "\\players\\")) {
             datagrams = PlayersReply(config, served.queryId);
+        } else if (StartsWithIgnoringCase(request, "\\game_property\\") ||
+                   StartsWithIgnoringCase(request, "\\level_property\\")) {
+            if (!config.answersProperties) {
+                return;
+            }
+            datagrams = Pack(PropertyPieces(config, request), served.queryId, bytes);
         } else if (StartsWithIgnoringCase(request, "\\basic\\")) {
             datagrams = Pack(BasicPieces(config), served.queryId, bytes);
         } else if (StartsWithIgnoringCase(request, "\\info\\")) {

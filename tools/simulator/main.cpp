@@ -65,8 +65,11 @@ int main(int argc, char* argv[]) {
                        "say: cp1252 (one byte per character, as older servers) or utf8 (as "
                        "servers of the patch 469c and later)."),
         QStringLiteral("NAME"), QStringLiteral("cp1252"));
+    const QCommandLineOption reverseOption(
+        QStringLiteral("reverse-datagrams"),
+        QStringLiteral("Every server sends a reply of several datagrams last one first."));
     parser.addOptions({serversOption, basePortOption, scenarioOption, delayOption, silentOption,
-                       lifetimeOption, bindOption, textEncodingOption});
+                       lifetimeOption, bindOption, textEncodingOption, reverseOption});
     const QCommandLineOption masterOption(
         QStringLiteral("master"),
         QStringLiteral("Also serve a master server listing these servers at TCP port P on "
@@ -139,6 +142,11 @@ int main(int argc, char* argv[]) {
         }
         for (gamesim::SimServer& server : servers) {
             server.replyDelayMs = delayMs;
+        }
+    }
+    if (parser.isSet(reverseOption)) {
+        for (gamesim::SimServer& server : servers) {
+            server.reversesDatagrams = true;
         }
     }
     if (parser.isSet(silentOption)) {

@@ -79,6 +79,7 @@ SimPlayer ReadPlayer(const QJsonObject& object, TextEncoding encoding) {
     player.ping = Number(object, "ping", player.ping);
     player.team = Text(object, "team", player.team, encoding);
     player.mesh = Text(object, "mesh", player.mesh, encoding);
+    player.isBot = Flag(object, "bot", false);
     return player;
 }
 
@@ -108,6 +109,12 @@ SimServer ReadServer(const QJsonObject& object, TextEncoding encoding) {
         QString::fromLatin1(Text(object, "answerFromAddress", {}, TextEncoding::Cp1252));
     server.ignoresStatusRequests = Flag(object, "ignoreStatus", false);
     server.reversesDatagrams = Flag(object, "reverseDatagrams", false);
+    server.spectators = qBound(0, Number(object, "spectators", server.spectators), 64);
+    server.maxSpectators = qBound(0, Number(object, "maxSpectators", server.maxSpectators), 64);
+    server.remainingTimeSeconds =
+        qBound(0, Number(object, "remainingTime", server.remainingTimeSeconds), 86400);
+    server.isOverTime = Flag(object, "overtime", server.isOverTime);
+    server.answersProperties = !Flag(object, "oldServer", false);
     server.sendsForgeryFirst = Flag(object, "forgeFirst", false);
     server.datagramBytes = qBound(100, Number(object, "datagramBytes", 1000), 1400);
     server.dropsFirstRequests = qBound(0, Number(object, "dropFirstRequests", 0), 1000000);

@@ -18,8 +18,11 @@
 //         "dropFirstRequests": 0,
 //         "textEncoding": "cp1252",
 //         "players": [
-//           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando" }
-//         ]
+//           { "name": "Rook", "frags": 12, "ping": 48, "team": "0", "mesh": "Male Commando",
+//             "bot": false }
+//         ],
+//         "spectators": 0,                "maxSpectators": 2,     "remainingTime": 600,
+//         "overtime": false,              "oldServer": false
 //       }
 //     ],
 //     "timeline": [
@@ -36,6 +39,12 @@
 // answering; false: it answers again). Steps run in time order, those of one time in the order
 // written; at most 1000 steps. When --servers repeats the scenario, the steps act on the
 // servers of the scenario only.
+// A player with "bot": true is a bot (the server marks it "\ngsecret_N\bot"); "spectators" watch
+// unlisted and uncounted. A server answers "\game_property\NAME\" and "\level_property\NAME\"
+// requests (NumBots, NumSpectators, MaxSpectators, RemainingTime, ElapsedTime, bOverTime,
+// NumPlayers; Author, IdealPlayerCount, Title of the level; several in one request, a doubled
+// backslash between them) with one reply; a name it does not know is left out. "oldServer": true
+// answers none of them. "reverseDatagrams": true sends a reply of several datagrams last one first.
 // "team" is the code the server sends ("0" red, "1" blue, "2" green, "3" gold, "255" none; a
 // number is accepted too); a "mesh" of "None" marks a spectator. The JSON texts are Unicode; a
 // server sends them as "textEncoding" says: "utf8" as servers of the community patch 469c and
@@ -67,6 +76,7 @@ struct SimPlayer {
     int ping = 0;
     QByteArray team = "255";
     QByteArray mesh = "Male Commando";
+    bool isBot = false;  // sent with "\\ngsecret_N\\bot" (a human with "true")
 };
 
 // Texts are the bytes the server sends.
@@ -87,6 +97,13 @@ struct SimServer {
     int goalTeamScore = 0;
     bool isTournament = false;
     QByteArray gameVersion = "436";
+    // Watching and never listed, nor counted in numplayers.
+    int spectators = 0;
+    int maxSpectators = 2;
+    int remainingTimeSeconds = 600;
+    bool isOverTime = false;
+    // An old server: it answers no game or level property request.
+    bool answersProperties = true;
     TextEncoding textEncoding = TextEncoding::Cp1252;  // how the texts above were made
 
     // Behaviour.

@@ -1,0 +1,37 @@
+// libFuzzer target for the game's favourites: any file through the encoding check and decoding
+// the reader applies, then the favourites section as the browser reads it. Nothing may crash or
+// read out of bounds, and every favourite taken names a server: a host the programs accept, a
+// game port of 1 to 65534, at most the browser's hundred entries.
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <cstdlib>
+
+#include "monitor/find/game_favourites.h"
+#include "platform/host_lookup.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArrayView file(reinterpret_cast<const char*>(data), qsizetype(size));
+    (void)platform::ForeignEncoding(file);
+    for (const QByteArrayView text : {file, QByteArrayView(platform::DecodeText(file).text)}) {
+        const monitor::ParsedFavourites parsed = monitor::ParseFavourites(text);
+        Require(parsed.malformedCount >= 0);
+        Require(parsed.favourites.size() + parsed.malformedCount <= monitor::kMaxFavourites);
+        for (const monitor::Favourite& favourite : parsed.favourites) {
+            Require(platform::IsServerHost(QString::fromLatin1(favourite.host)));
+            Require(favourite.gamePort >= 1 && favourite.gamePort <= 65534);
+        }
+    }
+    return 0;
+}

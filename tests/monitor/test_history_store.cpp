@@ -1,0 +1,315 @@
+// The history database on a manual clock: minute samples folded into hours and pruned, players
+// seen and joins, two processes writing at once, a damaged file moved aside, a folder that
+// cannot hold the file, a database of a later schema, and forgetting.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include "fakes/manual_clock.h"
+#include "monitor/history/history_sample.h"
+#include "monitor/history/history_store.h"
+
+using namespace monitor;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// 2026-03-02 00:00:00 UTC, a Monday.
+constexpr qint64 kStartS = 1772409600;
+
+HistoryObservation Observation(int port, bool isAnswered, int humans,
+                               QList<QByteArray> names = {}) {
+    HistoryObservation observation;
+    observation.server = {"127.0.0.1", QByteArray::number(port),
+                          "Server " + QByteArray::number(port)};
+    observation.sample.isAnswered = isAnswered;
+    observation.sample.humans = isAnswered ? humans : 0;
+    observation.sample.players = isAnswered ? humans + 1 : 0;
+    observation.sample.bots = isAnswered ? 1 : 0;
+    observation.sample.maximum = 16;
+    observation.sample.map = "DM-Deck";
+    observation.sample.pingMs = isAnswered ? 40 : -1;
+    observation.playerNames = std::move(names);
+    return observation;
+}
+
+int Folds(HistoryStore& store) {
+    int steps = 0;
+    while (store.MaintainStep() && steps < 10000) {
+        ++steps;
+    }
+    return steps;
+}
+
+qint64 CountRows(const QString& path, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QByteArray("SELECT count(*) FROM ") + table;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    const qint64 count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+}  // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(u"state/vantor/history.sqlite"_s);
+        QFile::remove(m_path);
+        m_clock.SetNowMs(kStartS * 1000);
+    }
+
+    void minuteSamplesFoldIntoHoursAndAgeOut() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        // Two hours of minute samples: the first hour 0..59 humans with ten silent minutes,
+        // the second hour 5 humans throughout.
+        for (int minute = 0; minute < 120; ++minute) {
+            const bool isAnswered = !(minute >= 20 && minute < 30);
+            const int humans = minute < 60 ? minute : 5;
+            QVERIFY(store.AddRound({Observation(7000, isAnswered, humans)}));
+            m_clock.AdvanceMs(60'000);
+        }
+        const HistoryServer server = *store.FindServer("127.0.0.1", "7000");
+        QCOMPARE(store.Samples(server, 0).size(), 120);
+        QCOMPARE(Folds(store), 2);  // the two finished hours, nothing to prune yet
+        const QList<HistoryHour> hours = store.Hours(server, 0);
+        QCOMPARE(hours.size(), 2);
+        QCOMPARE(hours[0].hourS, kStartS);
+        QCOMPARE(hours[0].samples, 60);
+        QCOMPARE(hours[0].answered, 50);
+        QCOMPARE(hours[0].humansMin, 0);
+        QCOMPARE(hours[0].humansMax, 59);
+        // 0..59 without 20..29: (1770 - 245) / 50.
+        QCOMPARE(hours[0].humansMean, 1525.0 / 50);
+        QCOMPARE(hours[0].UpShare(), 50.0 / 60);
+        QCOMPARE(hours[1].humansMin, 5);
+        QCOMPARE(hours[1].humansMax, 5);
+        QCOMPARE(hours[1].playersMean, 6.0);
+
+        // A late sample of a folded hour (another writer's) adds to that hour.
+        m_clock.SetNowMs((kStartS + 3600 + 30) * 1000);
+        QVERIFY(store.AddRound({Observation(7000, true, 50)}));
+        m_clock.SetNowMs((kStartS + 3 * 3600) * 1000);
+        QVERIFY(Folds(store) >= 1);
+        QCOMPARE(store.Hours(server, 0)[1].humansMax, 50);
+        QCOMPARE(store.Hours(server, 0)[1].samples, 61);
+
+        // Minute samples go after 48 hours, the hours stay.
+        m_clock.SetNowMs((kStartS + 2 * 3600 + kSampleKeepS + 1) * 1000);
+        Folds(store);
+        QCOMPARE(store.Samples(server, 0).size(), 0);
+        QCOMPARE(store.Hours(server, 0).size(), 2);
+        QVERIFY(store.LastAnswered(server).has_value());
+        // Hours go after 400 days.
+        m_clock.SetNowMs((kStartS + 2 * 3600 + kHourKeepS + 1) * 1000);
+        Folds(store);
+        QCOMPARE(store.Hours(server, 0).size(), 0);
+    }
+
+    void playersSeenJoinsAndLastAnswered() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        QVERIFY(store.AddRound(
+            {Observation(7000, true, 2, {"Zed", "Ann"}), Observation(7001, false, 0)}));
+        m_clock.AdvanceMs(3600'000);
+        QVERIFY(store.AddRound({Observation(7000, false, 0), Observation(7001, true, 1, {"Zed"})}));
+        QVERIFY(store.AddJoin({"127.0.0.1", "7001", {}}));
+        m_clock.AdvanceMs(60'000);
+        QVERIFY(store.AddJoin({"127.0.0.1", "7000", {}}));
+
+        const std::optional<PlayerSighting> zed = store.LastSeen("Zed");
+        QVERIFY(zed.has_value());
+        QCOMPARE(zed->server.port, "7001");
+        QCOMPARE(zed->server.name, "Server 7001");
+        QCOMPARE(zed->timeS, kStartS + 3600);
+        QCOMPARE(store.LastSeen("Ann")->timeS, kStartS);
+        QVERIFY(!store.LastSeen("zed").has_value());  // names are kept as sent
+
+        // A silent server keeps the name it last answered with.
+        const HistoryServer first = *store.FindServer("127.0.0.1", "7000");
+        QCOMPARE(first.name, "Server 7000");
+        QCOMPARE(*store.LastAnswered(first), kStartS);
+
+        const QList<RecentJoin> joins = store.RecentJoins();
+        QCOMPARE(joins.size(), 2);
+        QCOMPARE(joins[0].server.port, "7000");
+        QCOMPARE(joins[0].lastJoinS, kStartS + 3660);
+        QCOMPARE(joins[1].server.port, "7001");
+    }
+
+    void twoProcessesWritingAtOnceKeepEverySample() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));  // made here; the writers share it
+        store.Close();
+        const QString writer = qEnvironmentVariable("KV_BUILD_DIR") + u"/tests/history_writer"_s;
+        QVERIFY2(QFile::exists(writer), qPrintable(writer));
+        constexpr int kRounds = 300;
+        constexpr int kServers = 20;
+        QProcess a, b;
+        a.start(writer, {m_path, QString::number(kRounds), QString::number(kServers), u"A"_s});
+        b.start(writer, {m_path, QString::number(kRounds), QString::number(kServers), u"B"_s});
+        QVERIFY(a.waitForFinished(60'000));
+        QVERIFY(b.waitForFinished(60'000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        QCOMPARE(CountRows(m_path, "sample"), 2 * kRounds * kServers);
+        QCOMPARE(CountRows(m_path, "server"), kServers);
+    }
+
+    void damagedFileIsMovedAsideAndANewOneWorks_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray(5000, 'x');
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("a header and garbage") << header + QByteArray(8000, '\x7f');
+    }
+
+    void damagedFileIsMovedAsideAndANewOneWorks() {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        HistoryStore store(m_clock);
+        QString notice;
+        QVERIFY(store.Open(m_path, &notice));
+        const QString aside = m_path + u".damaged-20260302-000000"_s;
+        QVERIFY2(notice.contains(aside), qPrintable(notice));
+        QVERIFY(QFile::exists(aside));
+        QFile moved(aside);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), content);
+        QVERIFY(store.AddRound({Observation(7000, true, 3)}));
+        QCOMPARE(store.Samples(*store.FindServer("127.0.0.1", "7000"), 0).size(), 1);
+        QFile::remove(aside);
+    }
+
+    void noPlaceForTheFileDropsSamplesWithAReason() {
+        HistoryStore store(m_clock);
+        QVERIFY(QDir().mkpath(m_dir.filePath(u"blocked"_s)));
+        QFile blocker(m_dir.filePath(u"blocked/state"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+        blocker.close();
+        const platform::Result opened =
+            store.Open(m_dir.filePath(u"blocked/state/vantor/history.sqlite"_s));
+        QVERIFY(!opened);
+        QVERIFY2(opened.Message().contains(u"blocked/state"_s), qPrintable(opened.Message()));
+        QVERIFY(!store.IsOpen());
+        QVERIFY(!store.AddRound({Observation(7000, true, 1)}));
+        QVERIFY(!store.AddJoin({"127.0.0.1", "7000", {}}));
+        QVERIFY(!store.MaintainStep());
+        QVERIFY(store.RecentJoins().isEmpty());
+    }
+
+    void laterSchemaIsReadNotWritten() {
+        {
+            HistoryStore store(m_clock);
+            QVERIFY(store.Open(m_path));
+            QVERIFY(store.AddRound({Observation(7000, true, 3)}));
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        QVERIFY(store.IsOpen());
+        QVERIFY(!store.IsWritable());
+        QCOMPARE(store.Samples(*store.FindServer("127.0.0.1", "7000"), 0).size(), 1);
+        QVERIFY(!store.AddRound({Observation(7000, true, 4)}));
+        QVERIFY(!store.Forget());
+    }
+
+    void forgetLeavesNothing() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        QVERIFY(store.AddRound({Observation(7000, true, 2, {"Zed"})}));
+        QVERIFY(store.AddJoin({"127.0.0.1", "7000", {}}));
+        QVERIFY(store.Forget());
+        QVERIFY(store.Servers().isEmpty());
+        QVERIFY(!store.LastSeen("Zed").has_value());
+        QVERIFY(store.RecentJoins().isEmpty());
+        store.Close();
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("Zed"));
+        QVERIFY(store.Open(m_path));  // and it goes on
+        QVERIFY(store.AddRound({Observation(7000, true, 2)}));
+
+        // Another program forgets while this one keeps writing: its next samples still count.
+        HistoryStore other(m_clock);
+        QVERIFY(other.Open(m_path));
+        QVERIFY(other.Forget());
+        QVERIFY(store.AddRound({Observation(7000, true, 3)}));
+        QCOMPARE(other.Samples(*other.FindServer("127.0.0.1", "7000"), 0).size(), 1);
+    }
+
+    void observationOfAQueriedEntry_data() {
+        QTest::addColumn<bool>("isAnswered");
+        QTest::addColumn<QByteArray>("players");
+        QTest::addColumn<QByteArray>("ping");
+        QTest::addColumn<int>("expectedPlayers");
+        QTest::addColumn<int>("expectedMaximum");
+        QTest::addColumn<int>("expectedPing");
+        QTest::addColumn<int>("expectedNames");
+        QTest::newRow("answered") << true << QByteArray(" 2/16") << QByteArray("48") << 2 << 16
+                                  << 48 << 2;
+        QTest::newRow("silent keeps no figures")
+            << false << QByteArray(" 2/16") << QByteArray("9999") << 0 << 0 << -1 << 0;
+        QTest::newRow("players text not a number")
+            << true << QByteArray("") << QByteArray("") << 0 << 0 << -1 << 2;
+    }
+
+    void observationOfAQueriedEntry() {
+        QFETCH(bool, isAnswered);
+        QFETCH(QByteArray, players);
+        QFETCH(QByteArray, ping);
+        ServerEntry entry;
+        entry.address = "10.0.0.1";
+        entry.port = "7777";
+        entry.name = "Deck";
+        entry.players = players;
+        entry.ping = ping;
+        entry.map = "DM-Deck";
+        entry.slots[0].name = "Zed";
+        entry.slots[3].name = "Ann";
+        const HistoryObservation observation = ObservationOf(entry, isAnswered, true);
+        QCOMPARE(observation.server.address, "10.0.0.1");
+        QFETCH(int, expectedPlayers);
+        QFETCH(int, expectedMaximum);
+        QFETCH(int, expectedPing);
+        QFETCH(int, expectedNames);
+        QCOMPARE(observation.sample.isAnswered, isAnswered);
+        QCOMPARE(observation.sample.players, expectedPlayers);
+        QCOMPARE(observation.sample.humans, expectedPlayers);
+        QCOMPARE(observation.sample.maximum, expectedMaximum);
+        QCOMPARE(observation.sample.pingMs, expectedPing);
+        QCOMPARE(observation.playerNames.size(), expectedNames);
+        // A silent server's name is not taken: the history keeps the last one it answered with.
+        QCOMPARE(observation.server.name, isAnswered ? QByteArray("Deck") : QByteArray());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    testsupport::ManualClock m_clock;
+};
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "test_history_store.moc"
