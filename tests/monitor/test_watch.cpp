@@ -35,7 +35,7 @@ QByteArray StatusDatagram(const QByteArray& name, const QByteArray& map, int pla
                           int maxPlayers) {
     return "\\hostname\\" + name + "\\mapname\\" + map + "\\numplayers\\" +
            QByteArray::number(players) + "\\maxplayers\\" + QByteArray::number(maxPlayers) +
-           "\\queryid\\1.1";
+           "\\queryid\\1.1\\final\\";
 }
 
 QByteArray PlayersDatagram(const QList<QByteArray>& names) {
