@@ -7,6 +7,7 @@
 #include <array>
 
 #include "kestrava/game_files.h"
+#include "kestrava/game_runs.h"
 #include "platform/file_ops.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -350,7 +351,13 @@ Result StartGame(const GameBuild& build, GameRole role, const QString& parameter
     if (!start.CanStart()) {
         return Result::Failure(start.failure, start.failureCode);
     }
-    return StartProgram(start.program, start.arguments, start.workingFolder, start.winePrefix);
+    qint64 pid = 0;
+    Result started =
+        StartProgram(start.program, start.arguments, start.workingFolder, start.winePrefix, &pid);
+    if (started && pid > 0) {
+        RecordGameRun(pid);
+    }
+    return started;
 }
 
 Result OpenWithBuild(const GameBuild& build, const QString& file, const QString& parameters) {

@@ -89,7 +89,8 @@ struct GameStart {
 // is itself executable here runs directly.
 GameStart ComposeGameStart(const GameBuild& build, GameRole role, const QString& parameters);
 
-// Composes and starts; a start that cannot happen gives its failure code and reason.
+// Composes and starts; a start that cannot happen gives its failure code and reason. A game
+// started is recorded as running (see game_runs.h).
 platform::Result StartGame(const GameBuild& build, GameRole role, const QString& parameters);
 
 // Opens file as ShellStart does, except that a Windows program runs through build's Wine command

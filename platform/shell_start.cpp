@@ -29,7 +29,7 @@ Result OpenWithDesktop(const QString& target) {
 }  // namespace
 
 Result StartProgram(const QString& program, const QStringList& arguments,
-                    const QString& workingFolder, const QString& winePrefix) {
+                    const QString& workingFolder, const QString& winePrefix, qint64* startedPid) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -41,7 +41,7 @@ Result StartProgram(const QString& program, const QStringList& arguments,
         environment.insert(u"WINEPREFIX"_s, winePrefix);
         process.setProcessEnvironment(environment);
     }
-    if (!process.startDetached()) {
+    if (!process.startDetached(startedPid)) {
         return Result::Failure(u"Cannot start %1: %2"_s.arg(program, process.errorString()),
                                kShellFailed);
     }

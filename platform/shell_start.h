@@ -28,9 +28,11 @@ inline constexpr int kShellFailed = 0;      // the start itself failed
 Result ShellStart(const QString& file, const QString& parameters = {});
 
 // Starts program with exactly these arguments and waits for nothing. workingFolder empty:
-// inherited; winePrefix not empty: set as WINEPREFIX in the program's environment.
+// inherited; winePrefix not empty: set as WINEPREFIX in the program's environment. startedPid,
+// when given, receives the started program's process id.
 Result StartProgram(const QString& program, const QStringList& arguments,
-                    const QString& workingFolder = {}, const QString& winePrefix = {});
+                    const QString& workingFolder = {}, const QString& winePrefix = {},
+                    qint64* startedPid = nullptr);
 
 // A file this system can run itself: the exec bit set and an ELF or "#!" header.
 bool IsNativeProgram(const QString& path);

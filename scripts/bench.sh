@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target bench_query bench_startup Vantor Halcyra \
-    floor_vantor floor_halcyra bench_find bench_find_window bench_watch bench_history kv-gamesim
+    floor_vantor floor_halcyra bench_find bench_find_window bench_watch bench_watch_alert \
+    bench_history kv-gamesim
 if [ -f build-release/build.ninja ] && grep -q bench_display_startup build-release/build.ninja; then
     cmake --build build-release -j "$(nproc)" --target bench_display_startup
 fi
@@ -14,6 +15,7 @@ QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_startup
 QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_find
 QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_find_window
 QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_watch
+QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_watch_alert
 QT_QPA_PLATFORM=offscreen build-release/benchmarks/bench_history
 
 # Start-up on a real X display: the desktop's own, or a virtual one (Debian package xvfb).

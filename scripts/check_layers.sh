@@ -10,6 +10,8 @@
 #    below): the front ends (forms/, the monitor's cli/) above session above the rest. Folders of
 #    one rank stand beside each other and never include each other. The entry files stand above
 #    all.
+#  - Vantor's windows reach the watch through the session only: no file of monitor/forms/
+#    includes a header of monitor/watch/.
 #  - Only tests/ includes tests/. The fakes (fakes/) include the platform only, and only the
 #    tests, the fuzz targets and the fakes themselves include them.
 # Usage: check_layers.sh SOURCE_ROOT [QT_MODULE_INCLUDE_DIR ...]
@@ -160,6 +162,9 @@ while IFS= read -r hit; do
              [ "$folder" != "${path%/*}" ]; then
             report "$path" "$number" "${path%/*}/ includes \"$header\" of $folder/ beside it"
         fi
+    fi
+    if [[ $path == monitor/forms/* && $header == monitor/watch/* ]]; then
+        report "$path" "$number" "a window includes the watch's \"$header\" (use monitor/session/)"
     fi
     check_outside_tests "$path" "$number" "$header"
 done < <(grep -rnE --include='*.h' --include='*.cpp' "$include_pattern" "${folders[@]}" || true)

@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev clang-format
-          libsqlite3-dev scdoc man-db bsdextrautils appstream)
+          libsqlite3-dev scdoc man-db bsdextrautils appstream dbus-daemon)
 # scdoc builds the manual pages, man-db and bsdextrautils (col) check them, appstream validates
-# the software-centre metadata. (scripts/screenshots.sh, run by hand, also wants xvfb, openbox,
-# scrot and xdotool.)
+# the software-centre metadata, dbus-daemon runs the private bus of the notification tests.
+# (scripts/screenshots.sh, run by hand, also wants xvfb, openbox, scrot and xdotool.)
 case "${1:-}" in
     "") ;;
     --tidy) packages+=(clang-tidy) ;;

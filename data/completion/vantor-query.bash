@@ -48,13 +48,15 @@ _vantor_query() {
         --since)
             mapfile -t COMPREPLY < <(compgen -W "24h 7d" -- "$cur")
             return 0 ;;
-        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target | --lan-port)
+        --raw | --timeout | --retry | --parallel | --gametype | --watch | --rounds | --lan-target \
+            | --lan-port | --alert-humans | --friend)
             return 0 ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--help --help-all --version --json --raw --players
             --info --prometheus --timeout --retry --system-folder --file --parallel --sequential
             --master --gametype --up --not-empty --not-full --has-humans --sort --watch --rounds
+            --alert-humans --friend
             --favourites --lan --lan-target --lan-port --history --since --recent --forget-history
             --no-history" -- "$cur")
         return 0

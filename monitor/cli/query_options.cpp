@@ -87,6 +87,14 @@ const std::vector<OptionRow> kRows = {
     {u"forget-history", u"", u"Remove everything the history keeps (samples, players seen, joins).",
      &Q::isForgetHistory},
     {u"no-history", u"", u"With --watch: keep nothing in the history.", &Q::isNoHistory},
+    {u"alert-humans", u"N",
+     u"With --watch: print a line when a server reaches N humans (2 to 32); again only after "
+     u"it was below N for two rounds.",
+     NumberField{&Q::alertHumans, 2, 32, u"a number of humans"}},
+    {u"friend", u"NAME",
+     u"With --watch: print a line when a player whose name fits NAME appears on a server "
+     u"(* any letters, ? one letter, case ignored); may be repeated.",
+     &Q::friends},
     {u"favourites", u"",
      u"Query the game's favourites: those of the game ini the game build reads and of "
      u"Halcyra.ini in the system folder (only read).",
@@ -148,6 +156,17 @@ QString CheckListing(const QueryOptions& options, const QList<const OptionRow*>&
     }
     if (options.watchRounds && !options.watchSeconds) {
         return u"--rounds goes with --watch"_s;
+    }
+    if (options.alertHumans && !options.watchSeconds) {
+        return u"--alert-humans goes with --watch"_s;
+    }
+    if (!options.friends.isEmpty() && !options.watchSeconds) {
+        return u"--friend goes with --watch"_s;
+    }
+    for (const QString& name : options.friends) {
+        if (name.trimmed().isEmpty()) {
+            return u"--friend needs a name"_s;
+        }
     }
     if (options.watchSeconds) {
         // The watch prints its own JSON lines; listing options have nothing to act on.

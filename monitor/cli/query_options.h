@@ -48,6 +48,8 @@ struct QueryOptions {
     bool isForgetHistory = false;  // --forget-history
     bool isNoHistory = false;      // --no-history: --watch keeps nothing
     qint64 sinceS = 0;             // filled by the checks: how far back, in seconds
+    std::optional<int> alertHumans;  // --watch: a line when a server reaches this many humans
+    QStringList friends;             // --watch: a line when a player fitting one appears
     // Where the servers come from.
     std::optional<QString> systemFolder;
     std::optional<QString> serverFile;

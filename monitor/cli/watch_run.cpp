@@ -59,6 +59,7 @@ int RunWatch(const QueryOptions& options, const QueryTargets& targets) {
         for (int step = 0; step < 4 && history.MaintainStep(); ++step) {
         }
     });
+    watch.SetAlerts(options.friends, options.alertHumans.value_or(0));
     QEventLoop loop;
     // Nobody reads the lines any more: rounds would query servers for nothing.
     watch.SetLineHandler([&loop](const QByteArray& line) {

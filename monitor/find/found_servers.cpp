@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/query/name_pattern.h"
 #include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
 #include "platform/conversions.h"
@@ -202,9 +203,11 @@ QStringList FoundServers::MatchingPlayers(const FoundServer& row) const {
     if (wanted.isEmpty()) {
         return matching;
     }
+    const bool isPattern = HasWildcards(wanted);
+    const NamePattern pattern(wanted);
     for (const QByteArray& name : row.playerNames) {
         const QString shown = ShownServerText(name);
-        if (shown.contains(wanted, Qt::CaseInsensitive)) {
+        if (isPattern ? pattern.Matches(shown) : shown.contains(wanted, Qt::CaseInsensitive)) {
             matching.append(shown);
         }
     }

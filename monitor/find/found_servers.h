@@ -64,7 +64,9 @@ struct FoundFilter {
     bool hidesFull = false;
     // Answered servers with no human known among their players (bots alone, or nobody).
     bool hidesWithoutHumans = false;
-    QString player;  // in a player's name, ignoring case; empty matches all
+    // In a player's name, ignoring case; with '*' or '?' a pattern for the whole name (see
+    // NamePattern). Empty matches all.
+    QString player;
 };
 
 class FoundServers {

@@ -14,7 +14,6 @@
 #include "monitor/forms/scan.h"
 #include "monitor/forms/team.h"
 #include "monitor/forms/user.h"
-#include "monitor/forms/watch_notices.h"
 #include "monitor/history/history_keeper.h"
 #include "monitor/query/player_counts.h"
 #include "monitor/session/monitor_session.h"
@@ -115,25 +114,15 @@ void MonitorDialogs::OpenFind() {
     find.SetHistory(m_history);
     find.SetWatchActions(
         [this] { Friends(); },
-        [this](const ServerEntry& server) {
-            if (m_watch) {
-                m_watch->ToggleSlotMark(server);
-            }
-        },
-        [this](const ServerEntry& server) { return m_watch && m_watch->IsMarked(server); });
+        [this](const ServerEntry& server) { m_session.Watch().ToggleSlotMark(server); },
+        [this](const ServerEntry& server) { m_session.Watch().ToggleJoinMark(server); },
+        [this](const ServerEntry& server) { return m_session.Watch().MarkOf(server); });
     find.exec();
     m_findSource = find.Source();
 }
 
 void MonitorDialogs::Friends() {
-    TfrmFriends& friends = Form(
-        m_frmFriends, m_session.MonitorFolder(), m_session.Prompter(),
-        [this](const QStringList& names, int intervalSeconds) {
-            if (m_watch) {
-                m_watch->FriendsChanged(names, intervalSeconds);
-            }
-        },
-        &m_parent);
+    TfrmFriends& friends = Form(m_frmFriends, m_session.Watch(), m_session.Prompter(), &m_parent);
     friends.SetHistory(m_history);
     friends.Reload();
     friends.exec();
@@ -156,13 +145,10 @@ void MonitorDialogs::Information(int row) {
     const ServerEntry& entry = m_session.Table().entries[size_t(row)];
     ServerEntry server;
     static_cast<ServerTexts&>(server) = entry;
-    frmInfo()->SetSlotMark(
-        [this, server] {
-            if (m_watch) {
-                m_watch->ToggleSlotMark(server);
-            }
-        },
-        m_watch && m_watch->IsMarked(server), IsFull(entry));
+    frmInfo()->SetSlotMarks({[this, server] { m_session.Watch().ToggleSlotMark(server); },
+                             [this, server] { m_session.Watch().ToggleJoinMark(server); },
+                             [this, server] { return m_session.Watch().MarkOf(server); }},
+                            IsFull(entry));
     frmInfo()->InfoPrepare(entry.address, entry.ping, entry.match);
     frmInfo()->ShowHistory(m_history, entry.address, entry.port);
     frmInfo()->exec();

@@ -23,7 +23,6 @@ class TfrmRight;
 class TfrmScan;
 class TfrmTeam;
 class TfrmUser;
-class WatchNotices;
 
 class MonitorDialogs {
 public:
@@ -39,8 +38,6 @@ public:
     void UserFile();
     void FindServers();
     void Friends();
-    // The watch the friends dialog and the slot marks go to.
-    void SetWatch(WatchNotices* watch) { m_watch = watch; }
     // The history the information, friends and find windows read; null: none kept.
     void SetHistory(HistoryKeeper* history) { m_history = history; }
     void ScanAll();
@@ -71,7 +68,6 @@ private:
     std::unique_ptr<TfrmScan> m_frmScan;
     std::unique_ptr<TfrmTeam> m_frmTeam;
     std::unique_ptr<TfrmUser> m_frmUser;
-    WatchNotices* m_watch = nullptr;
     HistoryKeeper* m_history = nullptr;
     SourceKind m_findSource;
 };

@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
+#include <QTime>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +89,8 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     list->header()->setSortIndicator(int(FoundColumn::Name), Qt::AscendingOrder);
     list->onDoubleClick = [this] { btnAddClick(); };
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // "Players Found" beside "Players", so it shows at the opening size.
+    list->header()->moveSection(kMatchingColumn, int(FoundColumn::Players) + 1);
     connect(list, &QWidget::customContextMenuRequested, this, &TfrmFind::ListMenuRequested);
     m_list = list;
 
@@ -122,6 +126,17 @@ TfrmFind::TfrmFind(MonitorSession& session, QWidget* parent, std::unique_ptr<Ser
     buttons->addWidget(m_add);
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
+    // Filters, the list, then the buttons in the order they stand.
+    QWidget::setTabOrder(m_filterText, m_playerText);
+    QWidget::setTabOrder(m_playerText, m_modOnly);
+    QWidget::setTabOrder(m_modOnly, m_hideEmpty);
+    QWidget::setTabOrder(m_hideEmpty, m_hideFull);
+    QWidget::setTabOrder(m_hideFull, m_list);
+    QWidget::setTabOrder(m_list, m_source);
+    QWidget::setTabOrder(m_source, m_refresh);
+    QWidget::setTabOrder(m_refresh, m_friends);
+    QWidget::setTabOrder(m_friends, m_add);
+    QWidget::setTabOrder(m_add, m_close);
 
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(kRenderIntervalMs);
@@ -159,8 +174,15 @@ TfrmFind::~TfrmFind() {
 
 void TfrmFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_hasSearched) {
+    if (event->spontaneous()) {
+        return;
+    }
+    if (!m_hasSearched) {
         btnRefreshClick();
+    } else if (!m_finder->IsBusy()) {
+        // Opened again: the list is the one of the last search, which may be long past.
+        m_progress->setText(QString("These results are from %1; Refresh asks the servers again.")
+                                .arg(QLocale::c().toString(m_searchedAt, QStringLiteral("HH:mm"))));
     }
 }
 
@@ -189,6 +211,7 @@ std::unique_ptr<ServerSource> TfrmFind::MakeSource(SourceKind kind) const {
 
 void TfrmFind::btnRefreshClick() {
     m_hasSearched = true;
+    m_searchedAt = QTime::currentTime();
     m_list->clear();
     m_rejectedMasters.clear();
     const SourceKind kind = Source();
@@ -303,11 +326,13 @@ void TfrmFind::Render() {
 }
 
 void TfrmFind::SetWatchActions(std::function<void()> openFriends,
-                               std::function<void(const ServerEntry&)> toggleSlotMark,
-                               std::function<bool(const ServerEntry&)> isMarked) {
+                               std::function<void(const ServerEntry&)> toggleTell,
+                               std::function<void(const ServerEntry&)> toggleJoin,
+                               std::function<WatchSession::SlotMark(const ServerEntry&)> markOf) {
     m_openFriends = std::move(openFriends);
-    m_toggleSlotMark = std::move(toggleSlotMark);
-    m_isMarked = std::move(isMarked);
+    m_toggleSlotMark = std::move(toggleTell);
+    m_toggleJoinMark = std::move(toggleJoin);
+    m_markOf = std::move(markOf);
     m_friends->setEnabled(bool(m_openFriends));
 }
 
@@ -322,16 +347,28 @@ QMenu* TfrmFind::MakeRowMenu(int index) {
     QAction* mark = menu->addAction("Tell me when a &slot frees");
     mark->setObjectName("actSlotFrees");
     mark->setCheckable(true);
-    const bool isMarked = m_isMarked && m_isMarked(row.AsEntry());
+    QAction* join = menu->addAction("&Join when a slot frees");
+    join->setObjectName("actJoinSlotFrees");
+    join->setCheckable(true);
+    const WatchSession::SlotMark markNow =
+        m_markOf ? m_markOf(row.AsEntry()) : WatchSession::SlotMark::None;
+    const bool isMarked = markNow != WatchSession::SlotMark::None;
     // Only a server the watch can query (one the list could store) can be marked.
     const bool isFull = row.isAnswered && row.maxPlayers > 0 && row.playerCount >= row.maxPlayers &&
                         ServerIsValid(row.AsEntry()) == Validity::Valid;
-    mark->setChecked(isMarked);
+    mark->setChecked(markNow == WatchSession::SlotMark::Tells);
     mark->setEnabled(m_toggleSlotMark && (isMarked || isFull));
+    join->setChecked(markNow == WatchSession::SlotMark::Joins);
+    join->setEnabled(m_toggleJoinMark && (isMarked || isFull));
     const ServerEntry server = row.AsEntry();
     connect(mark, &QAction::triggered, this, [this, server] {
         if (m_toggleSlotMark) {
             m_toggleSlotMark(server);
+        }
+    });
+    connect(join, &QAction::triggered, this, [this, server] {
+        if (m_toggleJoinMark) {
+            m_toggleJoinMark(server);
         }
     });
     return menu;

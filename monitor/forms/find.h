@@ -6,11 +6,13 @@
 // then.
 
 #include <QDialog>
+#include <QTime>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "monitor/find/server_finder.h"
+#include "monitor/session/watch_session.h"
 
 class QCheckBox;
 class QComboBox;
@@ -45,10 +47,12 @@ public:
     SourceKind Source() const;
     void SetSource(SourceKind kind);
 
-    // The watch behind the "Friends..." button and the list's "Tell me when a slot frees".
+    // The watch behind the "Friends..." button and the list's "Tell me when a slot frees" and
+    // "Join when a slot frees".
     void SetWatchActions(std::function<void()> openFriends,
-                         std::function<void(const ServerEntry&)> toggleSlotMark,
-                         std::function<bool(const ServerEntry&)> isMarked);
+                         std::function<void(const ServerEntry&)> toggleTell,
+                         std::function<void(const ServerEntry&)> toggleJoin,
+                         std::function<WatchSession::SlotMark(const ServerEntry&)> markOf);
     // The history the "Recently played" source reads; null: that source lists nothing.
     void SetHistory(const HistoryKeeper* history) { m_history = history; }
     // The right-click menu of the row at index (of the finder's rows), as it would open.
@@ -85,8 +89,10 @@ private:
     QLineEdit* m_playerText = nullptr;
     QPushButton* m_friends = nullptr;
     std::function<void()> m_openFriends;
+    QTime m_searchedAt;
     std::function<void(const ServerEntry&)> m_toggleSlotMark;
-    std::function<bool(const ServerEntry&)> m_isMarked;
+    std::function<void(const ServerEntry&)> m_toggleJoinMark;
+    std::function<WatchSession::SlotMark(const ServerEntry&)> m_markOf;
     QCheckBox* m_modOnly = nullptr;
     QCheckBox* m_hideEmpty = nullptr;
     QCheckBox* m_hideWithoutHumans = nullptr;

@@ -1,5 +1,6 @@
 #include "monitor/forms/friends.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,19 +12,14 @@
 #include "monitor/forms/dialog_frame.h"
 #include "monitor/history/history_chart.h"
 #include "monitor/history/history_keeper.h"
-#include "monitor/watch/friend_list.h"
-#include "monitor/watch/watch_settings.h"
+#include "monitor/session/watch_session.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace monitor {
 
-TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
-                         std::function<void(const QStringList&, int)> changed, QWidget* parent)
-    : QDialog(parent),
-      m_folder(std::move(monitorFolder)),
-      m_prompter(prompter),
-      m_changed(std::move(changed)) {
+TfrmFriends::TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_watch(watch), m_prompter(prompter) {
     setObjectName("frmFriends");
     setWindowTitle(" Friends ");
     setModal(true);
@@ -31,7 +27,7 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
 
     m_name = new QLineEdit(this);
     m_name->setObjectName("edtName");
-    m_name->setMaxLength(kFriendNameMaxChars);
+    m_name->setMaxLength(WatchSession::FriendNameMaxChars());
     m_name->setPlaceholderText("Player name");
     m_add = new QPushButton("&Add", this);
     m_add->setObjectName("btnAdd");
@@ -44,16 +40,22 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     close->setObjectName("btnClose");
     m_interval = new QSpinBox(this);
     m_interval->setObjectName("spnInterval");
-    m_interval->setRange(kWatchIntervalMinSeconds, kWatchIntervalMaxSeconds);
+    m_interval->setRange(WatchSession::IntervalMinSeconds(), WatchSession::IntervalMaxSeconds());
     m_interval->setSuffix(" s");
     m_interval->setKeyboardTracking(false);  // typed seconds are stored once, when done
+    m_gameOn = new QCheckBox("Tell me when a server has at least", this);
+    m_gameOn->setObjectName("chkGameOn");
+    m_humans = new QSpinBox(this);
+    m_humans->setObjectName("spnHumans");
+    m_humans->setRange(WatchSession::GameOnMinHumans(), WatchSession::GameOnMaxHumans());
+    m_humans->setKeyboardTracking(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(new QLabel(
         QString("Vantor tells you when one of these players (up to %1) plays on a server of your "
-                "list.")
-            .arg(kFriendCapacity),
+                "list. * and ? stand for any letters and one letter: [ZR]* is a whole clan.")
+            .arg(WatchSession::FriendCapacity()),
         this));
     auto* adding = new QHBoxLayout;
     adding->addWidget(m_name, 1);
@@ -68,6 +70,12 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     interval->addWidget(m_interval);
     interval->addStretch();
     layout->addLayout(interval);
+    auto* gameOn = new QHBoxLayout;
+    gameOn->addWidget(m_gameOn);
+    gameOn->addWidget(m_humans);
+    gameOn->addWidget(new QLabel("humans", this));
+    gameOn->addStretch();
+    layout->addLayout(gameOn);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_remove);
     m_forget = new QPushButton("&Forget history", this);
@@ -78,6 +86,19 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
+    // One action for Enter: the name field's. A default button would add the name a second
+    // time (and Enter in the interval would add whatever the field holds).
+    for (QPushButton* button : {m_add, m_remove, close}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(m_name, m_add);
+    setTabOrder(m_add, m_names);
+    setTabOrder(m_names, m_interval);
+    setTabOrder(m_interval, m_gameOn);
+    setTabOrder(m_gameOn, m_humans);
+    setTabOrder(m_humans, m_remove);
+    setTabOrder(m_remove, close);
     connect(m_add, &QPushButton::clicked, this, &TfrmFriends::btnAddClick);
     connect(m_name, &QLineEdit::returnPressed, this, &TfrmFriends::btnAddClick);
     connect(m_remove, &QPushButton::clicked, this, &TfrmFriends::btnRemoveClick);
@@ -85,15 +106,16 @@ TfrmFriends::TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
     connect(m_names, &QListWidget::currentRowChanged, this, [this] { ShowLastSeen(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_interval, &QSpinBox::valueChanged, this, &TfrmFriends::IntervalChanged);
+    connect(m_gameOn, &QCheckBox::toggled, this, &TfrmFriends::GameOnChanged);
+    connect(m_humans, &QSpinBox::valueChanged, this, &TfrmFriends::GameOnChanged);
     Reload();
 }
 
 void TfrmFriends::Reload() {
     m_isLoading = true;
-    m_stored = LoadFriends(m_folder);
-    m_names->clear();
-    m_names->addItems(m_stored);
-    m_interval->setValue(LoadWatchIntervalSeconds(m_folder));
+    ShowStored();
+    m_interval->setValue(m_watch.IntervalSeconds());
+    ShowGameOn();
     m_isLoading = false;
     ShowLastSeen();
 }
@@ -132,55 +154,66 @@ void TfrmFriends::btnForgetClick() {
     ShowLastSeen();
 }
 
-void TfrmFriends::btnAddClick() {
-    FriendList friends(m_stored);
-    const FriendList::AddResult result = friends.Add(m_name->text());
-    if (result != FriendList::AddResult::Added) {
-        ShowDialogMessage(m_prompter, FriendList::Message(result));
+void TfrmFriends::ShowGameOn() {
+    const int humans = m_watch.GameOnHumans();
+    m_gameOn->setChecked(humans > 0);
+    m_humans->setEnabled(humans > 0);
+    if (humans > 0) {
+        m_humans->setValue(humans);
+    }
+}
+
+void TfrmFriends::GameOnChanged() {
+    if (m_isLoading) {
         return;
     }
-    if (Store(friends.Names())) {
+    Stored(m_watch.SetGameOnHumans(m_gameOn->isChecked() ? m_humans->value() : 0));
+    m_isLoading = true;
+    ShowGameOn();
+    m_isLoading = false;
+}
+
+void TfrmFriends::ShowStored() {
+    m_names->clear();
+    m_names->addItems(m_watch.Friends());
+}
+
+void TfrmFriends::btnAddClick() {
+    const platform::Result added = m_watch.AddFriend(m_name->text());
+    if (!added && added.Code() == WatchSession::kRefused) {
+        ShowDialogMessage(m_prompter, added.Message());
+        return;
+    }
+    if (Stored(added)) {
         m_name->clear();
     }
 }
 
 void TfrmFriends::btnRemoveClick() {
-    FriendList friends(m_stored);
+    QStringList names;
     for (const QListWidgetItem* item : m_names->selectedItems()) {
-        friends.Remove(item->text());
+        names.append(item->text());
     }
-    if (friends.Names() != m_stored) {
-        Store(friends.Names());
-    }
+    Stored(m_watch.RemoveFriends(names));
 }
 
-bool TfrmFriends::Store(const QStringList& names) {
-    if (const platform::Result written = SaveFriends(m_folder, names); !written) {
-        m_prompter.Message(QStringLiteral("Vantor"), written.Message(),
-                           platform::PromptIcon::Error);
-        return false;
+bool TfrmFriends::Stored(const platform::Result& result) {
+    ShowStored();
+    if (!result) {
+        m_prompter.Message(QStringLiteral("Vantor"), result.Message(), platform::PromptIcon::Error);
     }
-    m_stored = names;
-    m_names->clear();
-    m_names->addItems(m_stored);
     ShowLastSeen();
-    if (m_changed) {
-        m_changed(m_stored, m_interval->value());
-    }
-    return true;
+    return bool(result);
 }
 
 void TfrmFriends::IntervalChanged(int seconds) {
     if (m_isLoading) {
         return;
     }
-    if (const platform::Result written = SaveWatchIntervalSeconds(m_folder, seconds); !written) {
-        m_prompter.Message(QStringLiteral("Vantor"), written.Message(),
-                           platform::PromptIcon::Error);
-        return;
-    }
-    if (m_changed) {
-        m_changed(m_stored, seconds);
+    if (!Stored(m_watch.SetIntervalSeconds(seconds))) {
+        m_isLoading = true;
+        m_interval->setValue(m_watch.IntervalSeconds());
+        m_isLoading = false;
     }
 }
 

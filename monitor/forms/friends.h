@@ -1,13 +1,13 @@
 #pragma once
-// frmFriends: the names the watch looks for (up to 50) and how often it looks. Each change is
-// written to Vantor.ini at once, whole; a write that fails is told and the list stays as stored.
+// frmFriends: the names the watch looks for (up to 50) and how often it looks. Each change goes
+// to the watch, which stores it at once; a write that fails is told and the list stays as stored.
+// Enter in the name field adds the name; no button of the window is a default one.
 
 #include <QDialog>
-#include <QStringList>
-#include <functional>
-
 #include "platform/prompter.h"
+#include "platform/result.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,15 +17,13 @@ class QSpinBox;
 namespace monitor {
 
 class HistoryKeeper;
+class WatchSession;
 
 class TfrmFriends : public QDialog {
     Q_OBJECT
 
 public:
-    // changed: after each stored change, with the stored names and interval.
-    TfrmFriends(QString monitorFolder, platform::Prompter& prompter,
-                std::function<void(const QStringList& names, int intervalSeconds)> changed,
-                QWidget* parent);
+    TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWidget* parent);
 
     // Reads the stored names and interval anew; before each opening.
     void Reload();
@@ -39,21 +37,27 @@ public:
     QLineEdit* NameEdit() const { return m_name; }
     QListWidget* Names() const { return m_names; }
     QSpinBox* Interval() const { return m_interval; }
+    QCheckBox* GameOn() const { return m_gameOn; }
+    QSpinBox* Humans() const { return m_humans; }
     void btnAddClick();
     void btnRemoveClick();
 
 private:
-    bool Store(const QStringList& names);
+    void ShowStored();
     void IntervalChanged(int seconds);
     void ShowLastSeen();
+    void ShowGameOn();
+    void GameOnChanged();
+    // Tells a failed write; true when the change was stored.
+    bool Stored(const platform::Result& result);
 
-    QString m_folder;
+    WatchSession& m_watch;
     platform::Prompter& m_prompter;
-    std::function<void(const QStringList&, int)> m_changed;
-    QStringList m_stored;
     QLineEdit* m_name = nullptr;
     QListWidget* m_names = nullptr;
     QSpinBox* m_interval = nullptr;
+    QCheckBox* m_gameOn = nullptr;
+    QSpinBox* m_humans = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_forget = nullptr;

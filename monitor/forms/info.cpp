@@ -93,10 +93,21 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     m_btnSlot->setObjectName("btnSlot");
     m_btnSlot->setCheckable(true);
     m_btnSlot->setFixedHeight(24);
+    m_btnJoinSlot = new QPushButton("&Join when a slot frees", panel);
+    m_btnJoinSlot->setObjectName("btnJoinSlot");
+    m_btnJoinSlot->setCheckable(true);
+    m_btnJoinSlot->setFixedHeight(24);
     connect(m_btnSlot, &QPushButton::clicked, this, [this] {
-        if (m_toggleSlotMark) {
-            m_toggleSlotMark();
+        if (m_slotMarks.toggleTell) {
+            m_slotMarks.toggleTell();
         }
+        ShowSlotMarks();
+    });
+    connect(m_btnJoinSlot, &QPushButton::clicked, this, [this] {
+        if (m_slotMarks.toggleJoin) {
+            m_slotMarks.toggleJoin();
+        }
+        ShowSlotMarks();
     });
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(3, 3, 3, 3);
@@ -104,6 +115,7 @@ TfrmInfo::TfrmInfo(MonitorSession& session, QWidget* parent, std::unique_ptr<pla
     panelLayout->addWidget(m_progressBar1, 0, Qt::AlignHCenter);
     auto* panelButtons = new QHBoxLayout;
     panelButtons->addWidget(m_btnSlot);
+    panelButtons->addWidget(m_btnJoinSlot);
     panelButtons->addWidget(m_btnClose);
     panelLayout->addLayout(panelButtons);
 
@@ -155,10 +167,20 @@ void TfrmInfo::ShowHistory(const HistoryKeeper* history, const QByteArray& addre
     m_history->ShowServer(address, port);
 }
 
-void TfrmInfo::SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull) {
-    m_toggleSlotMark = std::move(toggle);
-    m_btnSlot->setChecked(isMarked);
-    m_btnSlot->setEnabled(isMarked || isFull);
+void TfrmInfo::SetSlotMarks(SlotMarkActions actions, bool isFull) {
+    m_slotMarks = std::move(actions);
+    m_isFull = isFull;
+    ShowSlotMarks();
+}
+
+void TfrmInfo::ShowSlotMarks() {
+    const WatchSession::SlotMark mark =
+        m_slotMarks.mark ? m_slotMarks.mark() : WatchSession::SlotMark::None;
+    const bool isMarked = mark != WatchSession::SlotMark::None;
+    m_btnSlot->setChecked(mark == WatchSession::SlotMark::Tells);
+    m_btnJoinSlot->setChecked(mark == WatchSession::SlotMark::Joins);
+    m_btnSlot->setEnabled(isMarked || m_isFull);
+    m_btnJoinSlot->setEnabled(isMarked || m_isFull);
 }
 
 void TfrmInfo::Timer1Timer() {
@@ -175,6 +197,11 @@ void TfrmInfo::Timer1Timer() {
     const QByteArray reply = m_session.InformationReply();
     for (const InfoRow& row : ServerInfoRows(reply, m_address, m_ping, m_match)) {
         AddRow(m_listBox2, ShownServerText(row.value));
+    }
+    // The row behind the window may be older than this reply.
+    if (const std::optional<bool> isFull = IsFullInReply(reply)) {
+        m_isFull = *isFull;
+        ShowSlotMarks();
     }
     m_progressBar1->setVisible(false);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "monitor/session/watch_session.h"
 #include "platform/clock.h"
 
 class QListWidget;
@@ -42,10 +43,18 @@ public:
     void ShowHistory(const HistoryKeeper* history, const QByteArray& address,
                      const QByteArray& port);
     HistoryPanel* History() const { return m_history; }
-    // "Tell me when a slot frees": offered for a full server (or one already marked), checked
-    // while marked; a click runs toggle.
-    void SetSlotMark(std::function<void()> toggle, bool isMarked, bool isFull);
+    // "Tell me when a slot frees" and "Join when a slot frees": offered for a full server (or
+    // one already marked), the one of the server's mark checked; a click runs its toggle and the
+    // buttons show the mark anew. isFull is the list's last word; once the fresh reply is in,
+    // its own counts decide.
+    struct SlotMarkActions {
+        std::function<void()> toggleTell;
+        std::function<void()> toggleJoin;
+        std::function<WatchSession::SlotMark()> mark;
+    };
+    void SetSlotMarks(SlotMarkActions actions, bool isFull);
     QPushButton* btnSlot() const { return m_btnSlot; }
+    QPushButton* btnJoinSlot() const { return m_btnJoinSlot; }
     void btnCloseClick();
 
     QListWidget* ListBox1() const { return m_listBox1; }
@@ -67,9 +76,13 @@ private:
     QProgressBar* m_progressBar1 = nullptr;
     QPushButton* m_btnClose = nullptr;
     QPushButton* m_btnSlot = nullptr;
+    void ShowSlotMarks();
+
+    QPushButton* m_btnJoinSlot = nullptr;
+    SlotMarkActions m_slotMarks;
+    bool m_isFull = false;
     HistoryPanel* m_history = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    std::function<void()> m_toggleSlotMark;
     QByteArray m_address;
     QByteArray m_ping;
     MatchState m_match;

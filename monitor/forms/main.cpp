@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "monitor/forms/desktop_notices.h"
 #include "monitor/forms/dialogs.h"
 #include "monitor/forms/teal_list.h"
 #include "monitor/forms/tray_window.h"
-#include "monitor/forms/watch_notices.h"
 #include "monitor/history/history_chart.h"
 #include "monitor/history/history_round.h"
 #include "monitor/query/match_text.h"
@@ -65,6 +65,8 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     sessionServices.prompter = services.prompter;
     sessionServices.endpoint = std::move(services.endpoint);
     sessionServices.sharedTimer = std::move(services.timer1);
+    sessionServices.watchQuery = std::move(services.watchQuery);
+    sessionServices.watchTimer = std::move(services.watchTimer);
     m_session = std::make_unique<MonitorSession>(std::move(sessionServices));
     m_historyPath = std::move(services.historyPath);
     if (!m_historyPath.isEmpty()) {
@@ -81,26 +83,31 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
     m_tray = new TrayWindow(*this, std::move(services.notificationArea), [this] { Quit(); });
-    // The watch has its own queries and timer: the list and its shared timer are not its.
-    m_watch = new WatchNotices(
-        *m_session, *m_tray, [this](int index) { SelectServerRow(index); },
-        services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
-        services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer(), this);
-    m_dialogs->SetWatch(m_watch);
+    auto desktop = services.desktopNotices
+                       ? std::move(services.desktopNotices)
+                       : std::make_unique<platform::DesktopNotifications>(
+                             QDBusConnection::sessionBus(), QStringLiteral("Vantor"),
+                             QString::fromLatin1(DesktopNotices::kDesktopEntry));
+    m_notices = new DesktopNotices(
+        *m_session, *m_tray, *this, std::move(desktop),
+        [this](int index) {
+            m_tray->RestoreFromTray();
+            SelectServerRow(index);
+        },
+        this);
     m_dialogs->SetHistory(m_history.get());
     if (m_history) {
-        m_watch->Logic().SetRoundListener([this](const std::vector<ServerResult>& round) {
+        m_session->Watch().SetRoundListener([this](const std::vector<ServerResult>& round) {
             m_history->Record(ObservationsOf(round));
         });
     }
     m_tray->AddMenuAction("Friends...", "Friends1", [this] { m_dialogs->Friends(); });
     m_session->SetObserver(this);
     m_session->Start();
-    m_watch->Start();
 }
 
 TfrmMain::~TfrmMain() {
-    delete std::exchange(m_watch, nullptr);
+    delete std::exchange(m_notices, nullptr);
     m_session->SetHistory(nullptr);
     m_session->End();
     m_dialogs.reset();
@@ -270,9 +277,6 @@ void TfrmMain::ListChanged(ListChange change, int index) {
             m_listView1->clearSelection();
             m_listView1->setCurrentItem(nullptr);
             break;
-    }
-    if (m_watch != nullptr) {
-        m_watch->StoredListChanged();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "monitor/history/history_keeper.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/session/monitor_session.h"
+#include "platform/notify/desktop_notifications.h"
 
 class QLabel;
 class QMenu;
@@ -21,8 +22,8 @@ class QTreeWidget;
 namespace monitor {
 
 class MonitorDialogs;
+class DesktopNotices;
 class TrayWindow;
-class WatchNotices;
 
 struct MonitorServices {
     QString monitorFolder;                            // ends in '/'
@@ -34,6 +35,8 @@ struct MonitorServices {
     // The watch's queries and its round timer; unset: the real ones.
     QueryServices watchQuery;
     std::unique_ptr<platform::Timer> watchTimer;
+    // The desktop's notification service; null: the one on the session bus.
+    std::unique_ptr<platform::DesktopNotifications> desktopNotices;
     // The history database; empty: nothing is kept (the tests). Opened kHistoryOpenDelayMs
     // after the window first shows, so the start-up does not wait for it.
     QString historyPath;
@@ -76,7 +79,7 @@ public:
     void btnSpecClick();
 
     TrayWindow& Tray() { return *m_tray; }
-    WatchNotices& Watch() { return *m_watch; }
+    DesktopNotices& Notices() { return *m_notices; }
     // Selects a row of the server list as a click on it does.
     void SelectServerRow(int index);
     void Quit();  // btnQuit and the tray's "Close"
@@ -114,7 +117,7 @@ private:
     std::unique_ptr<MonitorSession> m_session;
     std::unique_ptr<MonitorDialogs> m_dialogs;
     TrayWindow* m_tray = nullptr;
-    WatchNotices* m_watch = nullptr;
+    DesktopNotices* m_notices = nullptr;
     bool m_gridLines = true;
     bool m_destroyed = false;
 

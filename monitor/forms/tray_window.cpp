@@ -36,13 +36,24 @@ TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationAr
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick) {
+                // Trays of the D-Bus kind (StatusNotifierItem) deliver an activation as Trigger
+                // and never a double click.
+                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
                     RestoreFromTray();
                 }
             });
     if (HasNotificationArea()) {
         m_icon->show();
     }
+    // A notification area (a panel, an extension) may start after Vantor: its icon appears then,
+    // without a press of the tray button.
+    m_areaPoll.setInterval(kAreaPollMs);
+    connect(&m_areaPoll, &QTimer::timeout, this, [this] {
+        if (!m_icon->isVisible() && HasNotificationArea()) {
+            m_icon->show();
+        }
+    });
+    m_areaPoll.start();
     window.installEventFilter(this);
 }
 
@@ -84,6 +95,7 @@ void TrayWindow::RestoreFromTray() {
 }
 
 void TrayWindow::HideIcon() {
+    m_areaPoll.stop();
     m_icon->hide();
 }
 

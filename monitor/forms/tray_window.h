@@ -1,11 +1,13 @@
 #pragma once
 // Where the main window lives when it is not on screen. With a notification area the window
 // has no taskbar button and an icon in the area; minimising it (its own button or the window
-// manager's minimise) hides it there, and a double click or the icon menu's "Restore" brings
-// it back. Without one it keeps its taskbar button and minimises as usual.
+// manager's minimise) hides it there, and activating the icon (a click or a double click) or
+// the icon menu's "Restore" brings it back. Without one it keeps its taskbar button and minimises
+// as usual.
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class QMainWindow;
@@ -21,6 +23,8 @@ public:
                std::function<void()> quit);
 
     bool HasNotificationArea() const { return m_notificationArea(); }
+    // How often a desktop without a notification area is asked again whether one has started.
+    static constexpr int kAreaPollMs = 3000;
     void MinimiseToTray();
     void RestoreFromTray();
     void HideIcon();  // the program ends
@@ -38,6 +42,7 @@ private:
     std::function<bool()> m_notificationArea;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
+    QTimer m_areaPoll;  // looks for a notification area that starts after Vantor
 };
 
 }  // namespace monitor

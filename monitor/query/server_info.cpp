@@ -89,4 +89,16 @@ QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView addre
     return rows;
 }
 
+std::optional<bool> IsFullInReply(QByteArrayView capturedReply) {
+    bool isPlayersNumber = false;
+    bool isMaxNumber = false;
+    const int players =
+        LookUpKey(capturedReply, "\\numplayers\\").trimmed().toInt(&isPlayersNumber);
+    const int maxPlayers = LookUpKey(capturedReply, "\\maxplayers\\").trimmed().toInt(&isMaxNumber);
+    if (!isPlayersNumber || !isMaxNumber) {
+        return std::nullopt;
+    }
+    return maxPlayers > 0 && players >= maxPlayers;
+}
+
 }  // namespace monitor

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "monitor/query/records.h"
 
@@ -24,5 +25,9 @@ inline constexpr int kInfoRowCount = 24;
 // did not tell.
 QList<InfoRow> ServerInfoRows(QByteArrayView capturedReply, QByteArrayView address,
                               QByteArrayView ping, const MatchState& match = {});
+
+// Whether the captured reply shows every player slot taken; nullopt when it does not tell (no
+// counts, or counts that are not numbers).
+std::optional<bool> IsFullInReply(QByteArrayView capturedReply);
 
 }  // namespace monitor

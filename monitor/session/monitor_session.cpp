@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "kestrava/game_build.h"
+#include "kestrava/game_runs.h"
 #include "kestrava/logo_swap.h"
 #include "monitor/history/history_sample.h"
 #include "monitor/join/join_command.h"
 #include "monitor/join/nicknames.h"
 #include "monitor/settings/server_address.h"
+#include "monitor/watch/watch_rules.h"
 #include "platform/conversions.h"
 #include "platform/shell_start.h"
 
@@ -64,11 +66,17 @@ MonitorSession::MonitorSession(SessionServices services)
                                            static_cast<QueryOwner&>(*this));
     m_scan =
         std::make_unique<ScanPacer>(static_cast<ScanSteps&>(*this), std::move(services.scanTimer));
+    m_watch = std::make_unique<WatchSession>(
+        m_folder,
+        services.watchQuery.makeEndpoint ? std::move(services.watchQuery) : RealQueryServices(),
+        services.watchTimer ? std::move(services.watchTimer) : platform::MakeQtTimer());
+    m_watch->SetJoiner([this](const ServerEntry& server) { return JoinFreedSlot(server); });
 }
 
 MonitorSession::~MonitorSession() {
     End();
     m_observer = nullptr;
+    m_watch.reset();
     m_scan.reset();
     m_cycle.reset();
 }
@@ -82,7 +90,11 @@ void MonitorSession::SetObserver(SessionObserver* observer) {
 void MonitorSession::Start() {
     m_restorePending = false;
     LoadServerList();
+    const QString friendsNote = m_watch->Load();
     FillRows();
+    if (!friendsNote.isEmpty()) {
+        ShowStatus(friendsNote);
+    }
     m_settings.LoadNickname(m_identity);
     if (!m_settings.LoadSkinOptions(m_identity)) {
         return;
@@ -110,6 +122,7 @@ void MonitorSession::End() {
         return;
     }
     m_ended = true;
+    m_watch->Stop();
     m_sharedTimer->SetEnabled(false);
     RestoreLogo();
 }
@@ -149,6 +162,7 @@ void MonitorSession::FillRows() {
     if (rows > 0) {
         LoadServerList();
     }
+    FeedWatch();
 }
 
 void MonitorSession::RebuildCaption() {
@@ -243,6 +257,11 @@ void MonitorSession::RebuildRows() {
     if (m_observer != nullptr) {
         m_observer->ListChanged(ListChange::Reset, -1);
     }
+    FeedWatch();
+}
+
+void MonitorSession::FeedWatch() {
+    m_watch->StoredListChanged(m_table, RowCount());
 }
 
 // ---- the list
@@ -349,6 +368,13 @@ AddFoundResult MonitorSession::AddFoundServers(const QList<ServerEntry>& chosen)
     for (const DialogServer& server : outcome.added) {
         AppendRow(server.name, server.address, server.port);
     }
+    if (outcome.alreadyListed > 0) {
+        // Otherwise a second Add of a listed server would look as if it did nothing.
+        ShowStatus(outcome.alreadyListed == 1
+                       ? u"Already in the server list: one of the servers chosen"_s
+                       : u"Already in the server list: %1 of the servers chosen"_s.arg(
+                             outcome.alreadyListed));
+    }
     if (outcome.notStorable > 0) {
         m_prompter->Beep();
         m_prompter->Message(kMessageCaption, kIncorrectEntry);
@@ -363,6 +389,7 @@ void MonitorSession::AppendRow(const QByteArray& name, const QByteArray& address
         m_observer->ListChanged(ListChange::Appended, RowCount() - 1);
     }
     LoadServerList();
+    FeedWatch();
 }
 
 void MonitorSession::DropRow(int index) {
@@ -379,6 +406,7 @@ void MonitorSession::DropRow(int index) {
     }
     m_table.entries[kServerCapacity - 1].slots = PlayerSlots{};
     LoadServerList();
+    FeedWatch();
 }
 
 void MonitorSession::ShiftServer(int index, int direction) {
@@ -537,16 +565,33 @@ void MonitorSession::Join(int index, bool spectate) {
     if (index < 0 || index >= kServerCapacity) {
         return;
     }
-    const ServerEntry& entry = m_table.entries[size_t(index)];
+    JoinServer(m_table.entries[size_t(index)], index, spectate, true);
+}
+
+WatchSession::JoinOutcome MonitorSession::JoinFreedSlot(const ServerEntry& server) {
+    if (kestrava::IsAnyGameRunning()) {
+        return WatchSession::JoinOutcome::GameRunning;
+    }
+    const int index = m_watch->RowOf(WatchServerKey(server));
+    ServerTexts texts = server;
+    if (index >= 0 && index < kServerCapacity && texts.gameType.isEmpty()) {
+        texts.gameType = m_table.entries[size_t(index)].gameType;
+    }
+    return JoinServer(texts, index, false, false) ? WatchSession::JoinOutcome::Joined
+                                                  : WatchSession::JoinOutcome::Failed;
+}
+
+bool MonitorSession::JoinServer(const ServerTexts& entry, int index, bool spectate, bool confirms) {
     if (!IsJoinTarget(entry.address, entry.port)) {
         // The row stays in the list as it is; only the start is refused.
-        QByteArray line = StoredServerLine(m_folder, index);
+        QByteArray line = index >= 0 ? StoredServerLine(m_folder, index) : QByteArray();
         if (line.isEmpty()) {
             line = entry.address + ':' + entry.port;  // the file went meanwhile
         }
-        m_prompter->Message(kMessageCaption, NotAJoinTargetMessage(ServerKey(index + 1), line),
+        m_prompter->Message(kMessageCaption,
+                            NotAJoinTargetMessage(ServerKey(std::max(index, 0) + 1), line),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     // The mod's user file is settled now; a join that asked for it names the file it got, also
     // the standard one it fell back to. Not in the native build, though: it reads its own
@@ -561,8 +606,8 @@ void MonitorSession::Join(int index, bool spectate) {
                                             m_identity, spectate, namesUserFile);
 
     m_prompter->Beep();
-    if (!m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
-        return;
+    if (confirms && !m_prompter->Confirm(u" Joining Server as:"_s, command.confirmationText)) {
+        return false;
     }
     if (command.modServer && kestrava::SwapLogo(m_folder)) {
         m_restoreCountdown = 0;
@@ -578,14 +623,14 @@ void MonitorSession::Join(int index, bool spectate) {
         m_prompter->Message(u"File not found!"_s,
                             build.HasClient() ? build.client.ShownName() : build.ClientLookedFor(),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     if (!result) {
         // The player has to learn that no game is coming; the window stays where it is.
         m_prompter->Message(u"Could not start!"_s,
                             build.client.ShownName() + u'\n' + result.Message(),
                             platform::PromptIcon::Error);
-        return;
+        return false;
     }
     if (m_history != nullptr) {
         m_history->RecordJoin({entry.address, entry.port, entry.name});
@@ -593,6 +638,7 @@ void MonitorSession::Join(int index, bool spectate) {
     if (m_observer != nullptr) {
         m_observer->GameStarted();
     }
+    return true;
 }
 
 void MonitorSession::RestoreLogo() {

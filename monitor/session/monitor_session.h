@@ -18,6 +18,7 @@
 #include "monitor/query/query_cycle.h"
 #include "monitor/query/records.h"
 #include "monitor/session/scan_pacer.h"
+#include "monitor/session/watch_session.h"
 #include "monitor/settings/identity.h"
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/settings/server_list.h"
@@ -64,6 +65,9 @@ struct SessionServices {
     std::unique_ptr<platform::UdpEndpoint> endpoint;  // null: platform::MakeUdpEndpoint()
     std::unique_ptr<platform::Timer> sharedTimer;     // null: platform::MakeQtTimer()
     std::unique_ptr<platform::Timer> scanTimer;       // null: platform::MakeQtTimer()
+    // The watch's queries and its round timer: its own, never the list's. Unset: the real ones.
+    QueryServices watchQuery;
+    std::unique_ptr<platform::Timer> watchTimer;
 };
 
 class MonitorSession final : private QueryOwner, private ScanSteps {
@@ -78,7 +82,8 @@ public:
     // Where each refresh's and scan's sample and each join go; null: nothing is kept.
     void SetHistory(HistoryKeeper* history) { m_history = history; }
 
-    // The start-up sequence: the server list and its rows, the nickname, the profile's skin and
+    // The start-up sequence: the server list and its rows, the watch's friends and settings, the
+    // nickname, the profile's skin and
     // team, the user file choice, the caption. A damaged number in the profile was reported
     // and ends the sequence there; the rest keeps what was loaded.
     void Start();
@@ -103,6 +108,10 @@ public:
     const PlayerIdentity& Identity() const { return m_identity; }
     // The scan's pace, which the scan window shows and stops (its view part, see ScanPacer).
     ScanPacer& Scan() { return *m_scan; }
+    // The watch beside the list: friends, slot marks and their notices (see WatchSession). It
+    // gets the stored list from the session at every change.
+    WatchSession& Watch() { return *m_watch; }
+    const WatchSession& Watch() const { return *m_watch; }
 
     // ---- the list
     // The servers Vantor.ini lists, as the add and remove dialogs show them; nullopt when the
@@ -126,7 +135,7 @@ public:
     bool RemoveServer(int index);
     // Servers chosen in the Find Servers window: the new ones are stored as AddFoundServers
     // says and get their rows; a full list, a failed write and servers the list cannot hold
-    // are told.
+    // are told, and the status line says how many were in the list already.
     AddFoundResult AddFoundServers(const QList<ServerEntry>& chosen);
     // Swaps the server at index with the one above (-1) or below (+1), saves the list and
     // shows every row anew.
@@ -169,6 +178,9 @@ public:
     // server's game gets the mod's picture for the join; it is restored once the countdown is
     // over.
     void Join(int index, bool spectate);
+    // A slot freed on a server marked to join: joined as the Join button does, without asking,
+    // unless a game our programs started is running.
+    WatchSession::JoinOutcome JoinFreedSlot(const ServerEntry& server);
 
 private:
     friend struct MonitorSessionProbe;  // the tests' way in (tests/support/session_probe.h)
@@ -192,6 +204,9 @@ private:
     // The sample of the refresh or scan query in flight (m_historyIndex) goes to the history.
     void TakeSample(bool isAnswered);
     void RestoreLogo();
+    // The join of a server (index: its row, -1 when it is not listed); true when the game
+    // started. confirms: the player is asked first.
+    bool JoinServer(const ServerTexts& server, int index, bool spectate, bool confirms);
 
     void LoadServerList();
     // Shows every row from the table (after a scan, a shift); the query in flight is dropped.
@@ -204,6 +219,8 @@ private:
     // Tells why a list could not be written; true when it was.
     bool ListWritten(WriteListResult result, const QString& error);
     void FillRows();
+    // The watch gets the stored list anew.
+    void FeedWatch();
     void RebuildCaption();
     // The stored server at position may be queried; a port that is not a number was reported.
     bool MayQuery(int position);
@@ -222,6 +239,7 @@ private:
     QString m_caption;
     std::unique_ptr<QueryCycle> m_cycle;
     std::unique_ptr<ScanPacer> m_scan;
+    std::unique_ptr<WatchSession> m_watch;
     SessionObserver* m_observer = nullptr;
     platform::HostLookup m_hostLookup;
     bool m_restorePending = false;

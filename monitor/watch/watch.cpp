@@ -39,11 +39,17 @@ void Watch::SetFriends(const QStringList& names) {
     Reconsider();
 }
 
-void Watch::MarkSlot(const ServerEntry& server) {
-    if (ServerIsValid(server) != Validity::Valid || m_rules.IsMarked(server)) {
+void Watch::SetGameOnHumans(int humans) {
+    m_rules.SetGameOnHumans(humans);
+    Reconsider();
+}
+
+void Watch::MarkSlot(const ServerEntry& server, bool joins) {
+    if (ServerIsValid(server) != Validity::Valid ||
+        (m_rules.IsMarked(server) && m_rules.IsJoinMarked(server) == joins)) {
         return;
     }
-    m_rules.Mark(server);
+    m_rules.Mark(server, joins);
     Reconsider();
     if (m_observer) {
         m_observer->MarksChanged();
@@ -62,7 +68,7 @@ void Watch::Unmark(const ServerEntry& server) {
 }
 
 bool Watch::HasSomethingToWatch() const {
-    return m_rules.HasFriends() || !m_rules.Marks().isEmpty();
+    return m_rules.HasFriends() || m_rules.GameOnHumans() > 0 || !m_rules.Marks().isEmpty();
 }
 
 // The servers of the next round; the rounds run only while there is something to watch.
@@ -75,7 +81,7 @@ void Watch::Reconsider() {
             servers.append(server);
         }
     };
-    if (m_rules.HasFriends()) {
+    if (m_rules.HasFriends() || m_rules.GameOnHumans() > 0) {
         for (const ServerEntry& server : m_stored) {
             add(server);
         }

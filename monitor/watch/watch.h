@@ -1,10 +1,10 @@
 #pragma once
-// The watch behind Vantor's windows: while there is something to watch (a friend's name, or a
-// server marked to tell when a slot frees) it queries, in rounds every interval, the stored
-// servers and the marked ones, and tells its observer what the rounds show (see WatchRules).
-// With marks only, only the marked servers are queried; with nothing to watch nothing is
-// queried and the round timer is off. It has its own query engine and timer: the main list,
-// its table and its shared timer are never touched.
+// The watch behind Vantor's windows: while there is something to watch (a friend's name, a
+// server marked to tell when a slot frees, or "a game is on") it queries, in rounds every interval,
+// the stored servers and the marked ones, and tells its observer what the rounds show (see
+// WatchRules). With marks only, only the marked servers are queried; with nothing to watch nothing
+// is queried and the round timer is off. It has its own query engine and timer: the main list, its
+// table and its shared timer are never touched.
 //
 // A watch that is not allowed (nowhere to show a notification) never runs.
 
@@ -47,8 +47,12 @@ public:
     // The stored list (invalid servers are left out, as the monitor leaves them out).
     void SetStoredServers(const QList<ServerEntry>& servers);
     void SetFriends(const QStringList& names);
+    // 0: off (see WatchRules::SetGameOnHumans).
+    void SetGameOnHumans(int humans);
 
-    void MarkSlot(const ServerEntry& server);
+    // joins: the mark asks to join when the slot frees (see WatchRules).
+    void MarkSlot(const ServerEntry& server, bool joins = false);
+    bool IsJoinMarked(const ServerEntry& server) const { return m_rules.IsJoinMarked(server); }
     void Unmark(const ServerEntry& server);
     bool IsMarked(const ServerEntry& server) const { return m_rules.IsMarked(server); }
 

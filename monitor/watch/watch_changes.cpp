@@ -238,6 +238,22 @@ QByteArray WatchChangeLine(const WatchChange& change, const QDateTime& time) {
     return line;
 }
 
+QByteArray WatchNoticeLine(const WatchNotice& notice, const QDateTime& time) {
+    QByteArray line = "{\"time\":";
+    AppendJsonString(line, time.toUTC().toString(Qt::ISODate));
+    AppendText(line, "server", notice.address + ':' + notice.port);
+    if (notice.kind == WatchNotice::Kind::GameOn) {
+        AppendField(line, "event", QStringLiteral("humans"));
+        line += ",\"humans\":" + QByteArray::number(notice.humans);
+    } else {
+        AppendField(line, "event", QStringLiteral("friend"));
+        AppendField(line, "player", notice.player);
+    }
+    AppendField(line, "name", notice.serverName);
+    line += "}\n";
+    return line;
+}
+
 CommandLineWatch::CommandLineWatch(QueryServices services,
                                    std::unique_ptr<platform::Timer> roundTimer, int maxInFlight)
     : m_rounds(std::move(services), std::move(roundTimer), maxInFlight),
@@ -269,6 +285,11 @@ void CommandLineWatch::TakeRound(const std::vector<ServerResult>& round) {
     for (const WatchChange& change : m_tracker.TakeRound(round)) {
         if (m_onLine) {
             m_onLine(WatchChangeLine(change, time));
+        }
+    }
+    for (const WatchNotice& notice : m_rules.TakeRound(round)) {
+        if (m_onLine && notice.kind != WatchNotice::Kind::SlotFree) {
+            m_onLine(WatchNoticeLine(notice, time));
         }
     }
     if (m_roundLimit > 0 && m_roundsDone >= m_roundLimit) {

@@ -24,6 +24,12 @@
 //   {"time":...,"server":...,"event":"players","from":"3/16","to":"2/16","humans":1}
 // "humans" is null while the server has not told its humans from its bots. "server" is the address
 // and game port as given; "time" is UTC, to the second.
+//
+// With alerts set, the watch's own notices come as lines too, after the round's changes: a
+// friend's pattern matching a player who appeared (see WatchRules), a server that reached the
+// humans asked for (told once; again after two rounds below):
+//   {"time":...,"server":...,"event":"friend","player":"[ZR]Kai","name":"ZR Team Arena"}
+//   {"time":...,"server":...,"event":"humans","humans":6,"name":"ZR Team Arena"}
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,6 +44,7 @@
 #include "monitor/query/parallel_query.h"
 #include "monitor/query/records.h"
 #include "monitor/watch/watch_rounds.h"
+#include "monitor/watch/watch_rules.h"
 #include "platform/clock.h"
 
 namespace monitor {
@@ -80,6 +87,8 @@ private:
 
 // One JSON line, ending in '\n'.
 QByteArray WatchChangeLine(const WatchChange& change, const QDateTime& time);
+// A friend or humans notice as one JSON line (slot notices are not the command line's).
+QByteArray WatchNoticeLine(const WatchNotice& notice, const QDateTime& time);
 
 // Rounds of the given servers every interval, each change printed as a line as its round ends;
 // finished after the set number of rounds (none: until stopped). See WatchRounds for the pacing.
@@ -97,6 +106,11 @@ public:
     // 0: no end but Stop.
     void SetRoundLimit(int rounds) { m_roundLimit = rounds; }
     void SetServers(QList<ServerEntry> servers) { m_rounds.SetServers(std::move(servers)); }
+    // Friends' names or patterns, and the humans that make an alert (0: none).
+    void SetAlerts(const QStringList& friends, int humans) {
+        m_rules.SetFriends(friends);
+        m_rules.SetGameOnHumans(humans);
+    }
     void SetLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
     void SetFinishedHandler(FinishedHandler handler) { m_onFinished = std::move(handler); }
     // Each round's results as they came (the history keeps them).
@@ -117,6 +131,7 @@ private:
 
     WatchRounds m_rounds;
     ChangeTracker m_tracker;
+    WatchRules m_rules;
     LineHandler m_onLine;
     FinishedHandler m_onFinished;
     std::function<void(const std::vector<ServerResult>&)> m_onRound;

@@ -5,6 +5,7 @@
 
 #include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
+#include "monitor/watch/human_count.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,12 +13,9 @@ namespace monitor {
 
 namespace {
 
-// A friend missing from a server for this many rounds in a row is noticed again when back.
+// A friend missing from a server for this many rounds in a row is noticed again when back; a
+// server below the humans of a game for this many rounds is told again when a game is on.
 constexpr qint64 kGoneRounds = 2;
-
-QString Folded(const QString& name) {
-    return name.trimmed().toCaseFolded();
-}
 
 QString ShownServerName(const ServerEntry& entry) {
     const QString name = ShownServerText(entry.name).trimmed();
@@ -33,6 +31,7 @@ WatchNotice NoticeFor(WatchNotice::Kind kind, const ServerEntry& entry) {
     notice.serverName = ShownServerName(entry);
     notice.address = entry.address;
     notice.port = entry.port;
+    notice.gameType = entry.gameType;
     return notice;
 }
 
@@ -46,30 +45,53 @@ QString WatchNotice::Text() const {
     if (kind == Kind::FriendPlaying) {
         return u"%1 is playing on %2"_s.arg(player, serverName);
     }
+    if (kind == Kind::GameOn) {
+        return u"A game is on at %1: %2 humans"_s.arg(serverName).arg(humans);
+    }
     return u"A player slot is free on %1"_s.arg(serverName);
+}
+
+void WatchRules::SetGameOnHumans(int humans) {
+    m_gameOnHumans = humans <= 0 ? 0 : std::clamp(humans, kGameOnMinHumans, kGameOnMaxHumans);
+    if (m_gameOnHumans == 0) {
+        m_gameOnTold.clear();
+    }
 }
 
 void WatchRules::SetFriends(const QStringList& names) {
     m_friends.clear();
     for (const QString& name : names) {
-        const QString folded = Folded(name);
-        if (!folded.isEmpty() && !m_friends.contains(folded)) {
-            m_friends.append(folded);
+        NamePattern pattern(name);
+        const bool isKnown = std::any_of(
+            m_friends.cbegin(), m_friends.cend(),
+            [&pattern](const NamePattern& known) { return known.Folded() == pattern.Folded(); });
+        if (!pattern.Folded().isEmpty() && !isKnown) {
+            m_friends.append(std::move(pattern));
         }
     }
 }
 
-void WatchRules::Mark(const ServerEntry& server) {
+void WatchRules::Mark(const ServerEntry& server, bool joins) {
     if (!IsMarked(server)) {
         ServerEntry mark;
         static_cast<ServerTexts&>(mark) = server;
         m_marks.append(mark);
     }
+    if (joins) {
+        m_joinMarks.insert(WatchServerKey(server));
+    } else {
+        m_joinMarks.remove(WatchServerKey(server));
+    }
+}
+
+bool WatchRules::IsJoinMarked(const ServerEntry& server) const {
+    return m_joinMarks.contains(WatchServerKey(server));
 }
 
 void WatchRules::Unmark(const ServerEntry& server) {
     const QByteArray key = WatchServerKey(server);
     m_marks.removeIf([&key](const ServerEntry& mark) { return WatchServerKey(mark) == key; });
+    m_joinMarks.remove(key);
 }
 
 bool WatchRules::IsMarked(const ServerEntry& server) const {
@@ -83,6 +105,9 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
     std::vector<WatchNotice> notices;
     for (const ServerResult& result : round) {
         if (!result.isAnswered) {
+            if (m_gameOnHumans > 0) {
+                TakeGameOn(result, notices);
+            }
             continue;
         }
         const ServerEntry& entry = result.entry;
@@ -95,7 +120,10 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
                 }
                 const QString shown = ShownServerText(slot.name).trimmed();
                 const QString folded = shown.toCaseFolded();
-                if (!m_friends.contains(folded) || seenHere.contains(folded)) {
+                const bool isFriend = std::any_of(
+                    m_friends.cbegin(), m_friends.cend(),
+                    [&shown](const NamePattern& pattern) { return pattern.Matches(shown); });
+                if (!isFriend || seenHere.contains(folded)) {
                     continue;
                 }
                 seenHere.insert(folded);
@@ -112,8 +140,13 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
         int maxPlayers = 0;
         if (IsMarked(entry) && ParsePlayerCounts(entry.players, &players, &maxPlayers) &&
             players < maxPlayers) {
-            notices.push_back(NoticeFor(WatchNotice::Kind::SlotFree, entry));
+            WatchNotice notice = NoticeFor(WatchNotice::Kind::SlotFree, entry);
+            notice.wantsJoin = IsJoinMarked(entry);
+            notices.push_back(std::move(notice));
             Unmark(entry);
+        }
+        if (m_gameOnHumans > 0) {
+            TakeGameOn(result, notices);
         }
     }
     // Whoever has been gone long enough to be noticed again is forgotten.
@@ -121,6 +154,24 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
         return m_round - it.value() >= kGoneRounds;
     });
     return notices;
+}
+
+void WatchRules::TakeGameOn(const ServerResult& result, std::vector<WatchNotice>& notices) {
+    const QByteArray key = WatchServerKey(result.entry);
+    const int humans = result.isAnswered && result.arePlayersComplete ? HumansOn(result.entry) : 0;
+    const auto told = m_gameOnTold.find(key);
+    if (humans >= m_gameOnHumans) {
+        if (told == m_gameOnTold.end()) {
+            WatchNotice notice = NoticeFor(WatchNotice::Kind::GameOn, result.entry);
+            notice.humans = humans;
+            notices.push_back(std::move(notice));
+            m_gameOnTold.insert(key, 0);
+        } else {
+            told.value() = 0;
+        }
+    } else if (told != m_gameOnTold.end() && ++told.value() >= kGoneRounds) {
+        m_gameOnTold.erase(told);
+    }
 }
 
 }  // namespace monitor

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "monitor/settings/server_list.h"
+#include "monitor/watch/watch_rules.h"
 #include "platform/conversions.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
@@ -47,6 +48,29 @@ platform::Result SaveWatchIntervalSeconds(const QString& monitorFolder, int seco
     return platform::WriteIniValues(SettingsPath(monitorFolder),
                                     {{kWatchSection.toByteArray(), kWatchIntervalKey.toByteArray(),
                                       QByteArray::number(ClampWatchIntervalSeconds(seconds))}},
+                                    writer);
+}
+
+namespace {
+
+int ClampGameOnHumans(int humans) {
+    return humans <= 0 ? 0 : std::clamp(humans, kGameOnMinHumans, kGameOnMaxHumans);
+}
+
+}  // namespace
+
+int LoadGameOnHumans(const QString& monitorFolder) {
+    const QByteArray value =
+        platform::IniFile(SettingsPath(monitorFolder)).ReadString(kWatchSection, kGameOnHumansKey);
+    const std::optional<int> humans = platform::StrToInt(QByteArrayView(value.trimmed()));
+    return humans ? ClampGameOnHumans(*humans) : 0;
+}
+
+platform::Result SaveGameOnHumans(const QString& monitorFolder, int humans,
+                                  const platform::WholeFileWriter& writer) {
+    return platform::WriteIniValues(SettingsPath(monitorFolder),
+                                    {{kWatchSection.toByteArray(), kGameOnHumansKey.toByteArray(),
+                                      QByteArray::number(ClampGameOnHumans(humans))}},
                                     writer);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The watch's settings in Vantor.ini, in a section of their own: how often a round runs.
+// The watch's settings in Vantor.ini, in a section of their own: how often a round runs, and
+// how many humans make "a game is on" (0: not told).
 //
 //   [Vantor.Watch]
 //   IntervalSeconds=60
+//   GameOnHumans=0
 
 #include <QByteArrayView>
 #include <QString>
@@ -17,6 +19,7 @@ inline constexpr QByteArrayView kWatchIntervalKey = "IntervalSeconds";
 inline constexpr int kWatchIntervalMinSeconds = 30;
 inline constexpr int kWatchIntervalMaxSeconds = 600;
 inline constexpr int kWatchIntervalDefaultSeconds = 60;
+inline constexpr QByteArrayView kGameOnHumansKey = "GameOnHumans";
 
 // A value outside the range is taken as its nearest end.
 int ClampWatchIntervalSeconds(int seconds);
@@ -27,5 +30,11 @@ int LoadWatchIntervalSeconds(const QString& monitorFolder);
 // was on failure, and the message says why. writer: see platform::WriteIniValues.
 platform::Result SaveWatchIntervalSeconds(const QString& monitorFolder, int seconds,
                                           const platform::WholeFileWriter& writer = {});
+
+// The stored humans of "a game is on": 0 (off) when missing or not a number, else kept within
+// kGameOnMinHumans..kGameOnMaxHumans.
+int LoadGameOnHumans(const QString& monitorFolder);
+platform::Result SaveGameOnHumans(const QString& monitorFolder, int humans,
+                                  const platform::WholeFileWriter& writer = {});
 
 }  // namespace monitor

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,6 +376,18 @@ private Q_SLOTS:
         find.show();
         QTRY_VERIFY_WITH_TIMEOUT(!find.Finder().IsBusy(), 20000);
         QCOMPARE(find.findChild<QLabel*>("lblProgress")->text(), u"1 of 3 servers answered"_s);
+        // "Players Found" shows at the opening size
+        const QHeaderView* header = find.List()->header();
+        const int found = header->count() - 1;
+        QVERIFY(header->sectionViewportPosition(found) >= 0);
+        QVERIFY(header->sectionViewportPosition(found) + header->sectionSize(found) <=
+                find.List()->viewport()->width());
+        // opened again: the list is said to be the old one's
+        find.hide();
+        find.show();
+        QVERIFY2(
+            find.findChild<QLabel*>("lblProgress")->text().startsWith(u"These results are from "_s),
+            qPrintable(find.findChild<QLabel*>("lblProgress")->text()));
         const QStringList names = testsupport::ColumnTexts(find.List(), 0);
         QCOMPARE(names.size(), 3);
         QCOMPARE(names.mid(0, 2), QStringList({"Kestrava Arena", "Dead One"}));

@@ -57,6 +57,7 @@ QStringList Describe(const QueryOptions& o) {
         u"parallel "_s + Shown(o.parallel),
         u"sequential %1"_s.arg(o.isSequential),
         u"watch "_s + Shown(o.watchSeconds) + u" rounds "_s + Shown(o.watchRounds),
+        u"alert-humans "_s + Shown(o.alertHumans) + u" friends "_s + o.friends.join(u','),
         u"system-folder "_s + Shown(o.systemFolder),
         u"file "_s + Shown(o.serverFile),
         u"master %1 favourites %2 lan %3"_s.arg(o.isFromMasters)
@@ -185,6 +186,15 @@ void TestQueryOptions::eachOptionSetsItsField_data() {
                o.isJson = true;
                o.timeoutMs = 900;
            });
+    QTest::newRow("--watch with alerts, --friend repeated")
+        << QStringList{u"--watch=60"_s, u"--alert-humans=6"_s, u"--friend"_s,
+                       u"[ZR]*"_s,      u"--friend=Z?d"_s,     server}
+        << Change([named](QueryOptions& o) {
+               named(o);
+               o.watchSeconds = 60;
+               o.alertHumans = 6;
+               o.friends = {u"[ZR]*"_s, u"Z?d"_s};
+           });
     QTest::newRow("--favourites") << QStringList{u"--favourites"_s, u"--system-folder=/kv"_s}
                                   << Change([](QueryOptions& o) {
                                          o.isFromFavourites = true;
@@ -253,6 +263,15 @@ void TestQueryOptions::usageErrors_data() {
         << QStringList{u"--parallel and --sequential exclude each other"_s};
     QTest::newRow("rounds without watch")
         << QStringList{u"--rounds=2"_s, server} << QStringList{u"--rounds goes with --watch"_s};
+    QTest::newRow("alerts without watch") << QStringList{u"--alert-humans=4"_s, server}
+                                          << QStringList{u"--alert-humans goes with --watch"_s};
+    QTest::newRow("friend without watch")
+        << QStringList{u"--friend=Zed"_s, server} << QStringList{u"--friend goes with --watch"_s};
+    QTest::newRow("one human is no game")
+        << QStringList{u"--watch=5"_s, u"--alert-humans=1"_s, server}
+        << QStringList{u"--alert-humans wants a number of humans from 2 to 32"_s};
+    QTest::newRow("blank friend") << QStringList{u"--watch=5"_s, u"--friend= "_s, server}
+                                  << QStringList{u"--friend needs a name"_s};
     for (const QStringList& listing : {QStringList{u"--raw"_s, u";"_s},
                                        {u"--players"_s},
                                        {u"--info"_s},

@@ -303,6 +303,7 @@ void TestSession::listEditsWriteVantorIni_data() {
                     FoundServer("10.0.0.7", "7778", "")});
                QCOMPARE(result.alreadyListed, 1);
                QCOMPARE(result.notStorable, 1);
+               QCOMPARE(s.StatusText(), u"Already in the server list: one of the servers chosen"_s);
            })
         << two + QList<QByteArray>{"10.0.0.5:7777 Fifth", "10.0.0.7:7778 Unknown"}
         << QStringList({"beep", "message"});

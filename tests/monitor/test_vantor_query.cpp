@@ -513,6 +513,40 @@ private Q_SLOTS:
         QCOMPARE(lines, expected);
     }
 
+    // The alerts after the changes of their round: Zed (a pattern, case ignored) once when he
+    // comes, the arena once when it reaches three humans; Kai, who matches no pattern, never.
+    void watchAlertsHumansAndFriends() {
+        QList<gamesim::SimServer> servers;
+        QList<gamesim::TimelineStep> timeline;
+        QString error;
+        QVERIFY2(gamesim::ParseScenario(kWatchScenario, &servers, &error,
+                                        gamesim::TextEncoding::Cp1252, &timeline),
+                 qPrintable(error));
+        gamesim::GameServerSimulator simulator;
+        simulator.SetLifetimeMs(20000);
+        QVERIFY(simulator.StartOnFreePorts(servers));
+        simulator.PlayTimeline(timeline);
+        const Run run =
+            RunQuery({u"--watch"_s, u"1"_s, u"--rounds"_s, u"4"_s, u"--timeout"_s, u"400"_s,
+                      u"--alert-humans"_s, u"3"_s, u"--friend"_s, u"z?D"_s, u"--friend"_s, u"R*k"_s,
+                      Target(simulator, 0), Target(simulator, 1)});
+        QCOMPARE(run.exitCode, 0);
+        QStringList alerts;
+        static const QRegularExpression time(u"\"time\":\"[0-9T:Z-]+\","_s);
+        for (QString line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.contains(u"\"event\":\"humans\""_s) ||
+                line.contains(u"\"event\":\"friend\""_s)) {
+                alerts << line.remove(time);
+            }
+        }
+        const QString arena = u"{\"server\":\""_s + Target(simulator, 0) + u"\",\"event\":"_s;
+        QCOMPARE(
+            alerts,
+            QStringList({arena + u"\"friend\",\"player\":\"Rook\",\"name\":\"ZR Team Arena\"}"_s,
+                         arena + u"\"friend\",\"player\":\"Zed\",\"name\":\"ZR Team Arena\"}"_s,
+                         arena + u"\"humans\",\"humans\":3,\"name\":\"ZR Team Arena\"}"_s}));
+    }
+
     // SIGTERM ends a watch without a round limit, with exit status 0.
     void watchEndsOnTerminationSignal() {
         gamesim::GameServerSimulator simulator;

@@ -9,6 +9,7 @@
 #include "fakes/manual_clock.h"
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
+#include "monitor/query/name_pattern.h"
 #include "monitor/watch/watch.h"
 #include "monitor/watch/watch_changes.h"
 #include "tests/support/scripted_query_services.h"
@@ -34,7 +35,7 @@ QByteArray StatusDatagram(const QByteArray& name, const QByteArray& map, int pla
                           int maxPlayers) {
     return "\\hostname\\" + name + "\\mapname\\" + map + "\\numplayers\\" +
            QByteArray::number(players) + "\\maxplayers\\" + QByteArray::number(maxPlayers) +
-           "\\queryid\\1.1";
+           "\\queryid\\1.1\\final\\";
 }
 
 QByteArray PlayersDatagram(const QList<QByteArray>& names) {
@@ -164,6 +165,84 @@ private Q_SLOTS:
             << u"ZOË"_s << Rounds{Players({"Zo\xC3\xAB"})} << QList<int>{1};
         QTest::newRow("part of a name is not the friend")
             << u"Ze"_s << Rounds{zed} << QList<int>{0};
+        QTest::newRow("clan tag pattern")
+            << u"[zr]*"_s << Rounds{Players({"[ZR]Kai"})} << QList<int>{1};
+        QTest::newRow("each player fitting the pattern is told")
+            << u"[ZR]*"_s << Rounds{Players({"[ZR]Kai", "Rook", "[ZR]Amy"})} << QList<int>{2};
+    }
+
+    // "A game is on" at 3 humans, over rounds of one stored server.
+    void gameOn_data() {
+        QTest::addColumn<Rounds>("rounds");
+        QTest::addColumn<QList<int>>("noticesPerRound");
+        const Answer two = Players({"Amy", "Kai"});
+        const Answer three = Players({"Amy", "Kai", "Rook"});
+        const Answer four = Players({"Amy", "Kai", "Rook", "Zed"});
+        QTest::newRow("reaching N, then staying")
+            << Rounds{two, three, four, three} << QList<int>{0, 1, 0, 0};
+        QTest::newRow("below for one round and back: no new notice")
+            << Rounds{three, two, three} << QList<int>{1, 0, 0};
+        QTest::newRow("below for two rounds and back: told again")
+            << Rounds{three, two, two, three} << QList<int>{1, 0, 0, 1};
+        QTest::newRow("silent two rounds counts as below")
+            << Rounds{three, Silent(), Silent(), three} << QList<int>{1, 0, 0, 1};
+        QTest::newRow("one below, one silent, back: told again")
+            << Rounds{three, two, Silent(), three} << QList<int>{1, 0, 0, 1};
+        QTest::newRow("never enough") << Rounds{two, two} << QList<int>{0, 0};
+    }
+    void gameOn() {
+        QFETCH(Rounds, rounds);
+        QFETCH(QList<int>, noticesPerRound);
+        Rig rig;
+        NoticeRecorder recorder;
+        Watch watch(rig.Services(), rig.RoundTimer());
+        watch.SetObserver(&recorder);
+        watch.SetStoredServers({Entry(kServerPort, "Stored name")});
+        QVERIFY(!watch.IsRunning());
+        watch.SetGameOnHumans(3);
+        QVERIFY(watch.IsRunning());
+        for (qsizetype i = 0; i < rounds.size(); ++i) {
+            if (i > 0) {
+                rig.roundTimer->Fire();
+            }
+            const qsizetype before = recorder.notices.size();
+            rig.Play({{kServerPort, rounds[i]}});
+            QCOMPARE(recorder.notices.size() - before, noticesPerRound[i]);
+        }
+        if (!recorder.notices.isEmpty()) {
+            QVERIFY2(recorder.notices.first().startsWith(u"A game is on at ZR Team Arena: "_s),
+                     qPrintable(recorder.notices.first()));
+        }
+    }
+
+    // The friend list's and the Player box's patterns.
+    void namePattern_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        const auto row = [](const char* tag, const QString& pattern, const QString& name,
+                            bool matches) { QTest::newRow(tag) << pattern << name << matches; };
+        row("plain name, case ignored", u"zed"_s, u"ZED"_s, true);
+        row("plain name is the whole name", u"Zed"_s, u"Zedd"_s, false);
+        row("blanks around both ignored", u" Zed "_s, u"Zed  "_s, true);
+        row("clan tag", u"[ZR]*"_s, u"[zr]Kai"_s, true);
+        row("clan tag elsewhere is not it", u"[ZR]*"_s, u"Kai[ZR]"_s, false);
+        row("star matches nothing", u"Kai*"_s, u"Kai"_s, true);
+        row("star in the middle", u"K*i"_s, u"Kestrava Ai"_s, true);
+        row("star needs the ending", u"K*i"_s, u"Kestrava"_s, false);
+        row("question mark is one character", u"K?i"_s, u"Kai"_s, true);
+        row("question mark is not none", u"K?i"_s, u"Ki"_s, false);
+        row("two stars, backtracking", u"*a*a"_s, u"banana"_s, true);
+        row("two stars, no match", u"*a*b"_s, u"banana"_s, false);
+        row("star alone matches all", u"*"_s, u"anyone"_s, true);
+        row("non-ASCII folded", u"ZOË*"_s, u"zoëlle"_s, true);
+        row("empty pattern matches only empty", u""_s, u"Kai"_s, false);
+    }
+    void namePattern() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        QCOMPARE(NamePattern(pattern).Matches(name), matches);
     }
     void friendNotices() {
         QFETCH(QString, friendName);

@@ -140,6 +140,9 @@ void TestCheckLayers::misplacedIncludeFails_data() {
     QTest::newRow("monitor includes the launcher")
         << "monitor/forms/main.cpp" << QByteArray("#include \"launcher/config/profile.h\"")
         << "monitor/forms/main.cpp:5: monitor-forms includes the launcher's";
+    QTest::newRow("a window includes the watch")
+        << "monitor/forms/main.cpp" << QByteArray("#include \"monitor/watch/watch.h\"")
+        << "monitor/forms/main.cpp:5: a window includes the watch's";
     QTest::newRow("launcher includes the monitor")
         << "launcher/config/templates.cpp" << QByteArray("#include \"monitor/query/protocol.h\"")
         << "launcher/config/templates.cpp:3: launcher-logic includes the monitor's";
