@@ -1,6 +1,8 @@
 #include "platform/ui/program_start.h"
 
 #include <QApplication>
+#include <QByteArrayView>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/ui/application_setup.h"
@@ -24,10 +26,42 @@ int RunWithApplication(QApplication& app, FontWarmUp& fonts, const ProgramIdenti
     return body(*options);
 }
 
+// Whether the command line asks only for the help or the version, which need no display.
+bool AsksHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--system-folder") {
+            ++i;  // its value is a folder name, whatever it looks like
+            continue;
+        }
+        if (argument == "-h" || argument == "--help" || argument == "-v" ||
+            argument == "--version") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --help and --version answered with the core application alone: they print and end with 0
+// where no display can be reached (a terminal over ssh, a script), instead of the toolkit
+// ending the program for want of one.
+int RunCommandLineOnly(int argc, char** argv, const ProgramIdentity& identity) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(identity.name);
+    QCoreApplication::setApplicationVersion(identity.version);
+    int exitCode = 0;
+    const std::optional<ProgramOptions> options =
+        ParseProgramOptions(core, identity.description, &exitCode);
+    return options ? 0 : exitCode;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
                const std::function<int(const ProgramOptions&)>& body) {
+    if (AsksHelpOrVersion(argc, argv)) {
+        return RunCommandLineOnly(argc, argv, identity);
+    }
     // Started first, so the font configuration is read while Qt connects to the display.
     FontWarmUp fonts;
     QApplication app(argc, argv);

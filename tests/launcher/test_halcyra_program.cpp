@@ -33,16 +33,28 @@ void TestHalcyraProgram::commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--system-folder";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Halcyra 5.2";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "";
+    QTest::addColumn<bool>("hasDisplay");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--system-folder" << true;
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Halcyra 5.2" << true;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << true;
+    // From a terminal with no display reachable (over ssh, in a script).
+    QTest::newRow("help, no display") << QStringList{"--help"} << 0 << "--system-folder" << false;
+    QTest::newRow("version, no display") << QStringList{"--version"} << 0 << "Halcyra 5.2" << false;
 }
 
 void TestHalcyraProgram::commandLine() {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, output);
+    QFETCH(bool, hasDisplay);
     QProcess process;
+    if (!hasDisplay) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        process.setProcessEnvironment(environment);
+    }
     process.start(m_program, arguments);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -12,9 +12,42 @@ class TestVantorProgram : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void helpAndVersionWithoutDisplay_data();
+    void helpAndVersionWithoutDisplay();
     void secondStartEndsSilently();
     void startRemovesLeftoversOfItsWrites();
 };
+
+void TestVantorProgram::helpAndVersionWithoutDisplay_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("help") << "--help"
+                          << "--system-folder";
+    QTest::newRow("version") << "--version"
+                             << "Vantor ";
+}
+
+// From a terminal with no display reachable (over ssh, in a script) the command line is still
+// answered.
+void TestVantorProgram::helpAndVersionWithoutDisplay() {
+    QFETCH(QString, argument);
+    QFETCH(QString, output);
+    const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/monitor/Vantor";
+    if (!QFileInfo(program).isExecutable()) {
+        QSKIP("the Vantor program is not built in this build folder");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    QProcess vantor;
+    vantor.setProcessEnvironment(env);
+    vantor.start(program, {argument});
+    QVERIFY(vantor.waitForFinished(30000));
+    QCOMPARE(vantor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vantor.exitCode(), 0);
+    QVERIFY(QString::fromLocal8Bit(vantor.readAllStandardOutput()).contains(output));
+}
 
 void TestVantorProgram::secondStartEndsSilently() {
     const QString program = qEnvironmentVariable("KV_BUILD_DIR") + "/monitor/Vantor";
