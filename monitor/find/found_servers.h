@@ -62,9 +62,9 @@ struct FoundFilter {
     bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
+    QString player;  // in a player's name, ignoring case; empty matches all
     // Answered servers with no human known among their players (bots alone, or nobody).
     bool hidesWithoutHumans = false;
-    QString player;  // in a player's name, ignoring case; empty matches all
 };
 
 // " 3/16" as the status reply gives it -> 3 and 16; false for anything else.
