@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(bool, hideFull);
         QFETCH(QStringList, shown);
         FoundServers servers = Rows(kMix);
-        servers.SetFilter({text, modOnly, hideEmpty, hideFull, {}});
+        servers.SetFilter({text, modOnly, hideEmpty, hideFull, {}, false});
         QCOMPARE(Names(servers), shown);
         QCOMPARE(servers.ProgressText(), u"4 of 5 servers answered"_s);
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(bool, isAscending);
         QFETCH(QStringList, order);
         FoundServers servers = Rows(kMix);
-        servers.SetFilter({QString(), false, false, false, {}});
+        servers.SetFilter({QString(), false, false, false, {}, false});
         servers.SetSort(FoundColumn(column),
                         isAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
         QCOMPARE(Names(servers), order);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         servers.SetSort(FoundColumn::Name, Qt::AscendingOrder);
         QCOMPARE(Names(servers),
                  (QStringList{u"Bar"_s, u"Cafard"_s, u"Caf\u00e8 Sud"_s, u"Caf\u00e9 Nord"_s}));
-        servers.SetFilter({u"CAF\u00c9"_s, true, false, false, {}});
+        servers.SetFilter({u"CAF\u00c9"_s, true, false, false, {}, false});
         QCOMPARE(Names(servers), (QStringList{u"Bar"_s, u"Caf\u00e9 Nord"_s}));
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
             entry.name = "x";
             servers.SetResult(i, entry, true);
         }
-        servers.SetFilter({QString(), false, false, false, {}});
+        servers.SetFilter({QString(), false, false, false, {}, false});
         servers.SetSort(FoundColumn::Address, Qt::AscendingOrder);
         QCOMPARE(servers.VisibleRows(), QList<int>({1, 2, 0}));
         // The master's address and port stay whatever the reply said.

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "monitor/forms/info.h"
+#include "monitor/query/server_info.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/session_probe.h"
 #include "tools/simulator/game_server_simulator.h"
@@ -76,7 +77,7 @@ void TestInfo::answeringServerFillsAllRows() {
     monitor::MonitorSessionProbe::Table(w.Session()).entries[0].ping = "9999";
 
     const QStringList values = InformationOf(w, 0);
-    QCOMPARE(values.size(), 20);
+    QCOMPARE(values.size(), monitor::kInfoRowCount);
     QCOMPARE(values[0], QString::fromLatin1("Info \xe9 Server"));
     QCOMPARE(values[1], QString("127.0.0.1"));
     QCOMPARE(values[2], QString::fromLatin1(port));
@@ -86,10 +87,11 @@ void TestInfo::answeringServerFillsAllRows() {
     QCOMPARE(values[19], QString("admin@example.invalid"));  // key sent as AdminEMail
 
     const QStringList labels = Texts(w.Dialogs().frmInfo()->ListBox1());
-    QCOMPARE(labels.size(), 20);
+    QCOMPARE(labels.size(), monitor::kInfoRowCount);
     QCOMPARE(labels.first(), QString("      Server Name"));
     QCOMPARE(labels[14], QString(" GoalTeamScore"));
-    QCOMPARE(labels.last(), QString("        Admin email"));
+    QCOMPARE(labels[19], QString("        Admin email"));
+    QCOMPARE(labels.last(), QString("          Time Left"));
     QCOMPARE(w.Dialogs().frmInfo()->windowTitle(), QString(" Server Information "));
     QVERIFY(!w.Dialogs().frmInfo()->ProgressBar1()->isVisible());
     // The row itself is not rewritten by an information query.
@@ -118,7 +120,7 @@ void TestInfo::accentedTextsOfEitherEncoding() {
     monitor::TfrmMain& w = fx.Start();
 
     const QStringList values = InformationOf(w, 0);
-    QCOMPARE(values.size(), 20);
+    QCOMPARE(values.size(), monitor::kInfoRowCount);
     QCOMPARE(values[0], u"Caf\u00e9 Serveur"_s);
     QCOMPARE(values[7], u"For\u00eat \u20ac"_s);
     QCOMPARE(values[18], u"H\u00e9l\u00e8ne"_s);
@@ -139,7 +141,7 @@ void TestInfo::silentServerNeverShowsEarlierValues() {
 
     QCOMPARE(InformationOf(w, 0).at(0), QString("Kestrava Server"));
     const QStringList values = InformationOf(w, 1);
-    QCOMPARE(values.size(), 20);
+    QCOMPARE(values.size(), monitor::kInfoRowCount);
     for (int row = 0; row < 20; ++row) {
         if (row == 1) {
             QCOMPARE(values[row], QString("127.0.0.1"));

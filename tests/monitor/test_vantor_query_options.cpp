@@ -148,7 +148,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = run.out.split('\n');
         QCOMPARE(lines.size(), 4);  // server, player, the empty line ending it, and the end
         const QList<QByteArray> fields = lines[0].split(';');
-        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields.size(), 14);  // answered, then humans, bots, spectators, places, time
         QCOMPARE(fields[0], QByteArray("127.0.0.1"));
         QCOMPARE(fields[1], QByteArray::number(simulator.GamePort(0)));
         QCOMPARE(fields[3], QByteArray("DM-Deck16]["));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(fields[7].toInt() >= 0 && fields[7] != "9999");
         QCOMPARE(fields[8], QByteArray("yes"));
         QCOMPARE(lines[1].split(';').value(0), QByteArray("x\\x3by"));
-        QCOMPARE(lines[1].split(';').size(), 5);
+        QCOMPARE(lines[1].split(';').size(), 6);
         QVERIFY(lines[2].isEmpty());
         // the server name is cut at its first control character, as the monitor shows it
         QCOMPARE(fields[2], QByteArray("A\\x3bB"));
@@ -289,17 +289,17 @@ private Q_SLOTS:
         QVERIFY(simulator.StartOnFreePorts({lossy, lost}));
         const Run once = RunQuery({"--raw", ";", "--timeout", "600", Target(simulator, 0)});
         QCOMPARE(once.exitCode, 1);
-        QVERIFY(once.out.endsWith(";no\n"));
+        QVERIFY(once.out.endsWith(";no;;;;;\n"));
         simulator.Stop();
         QVERIFY(simulator.StartOnFreePorts({lossy, lost}));
         const Run retried = RunQuery({"--raw", ";", "--timeout", "1500", "--retry", "3",
                                       Target(simulator, 0), Target(simulator, 1)});
         QCOMPARE(retried.exitCode, 1);
         const QList<QByteArray> lines = retried.out.split('\n');
-        QVERIFY2(lines[0].startsWith("127.0.0.1;") && lines[0].endsWith(";yes"),
+        QVERIFY2(lines[0].startsWith("127.0.0.1;") && lines[0].contains(";yes;"),
                  retried.out.constData());
         QCOMPARE(lines[0].split(';').value(2), QByteArray("Lossy"));
-        QVERIFY(lines[1].endsWith(";no"));
+        QVERIFY(lines[1].endsWith(";no;;;;;"));
         QCOMPARE(simulator.Requests(1).size(), 4);  // the echo request and its three retries
     }
 

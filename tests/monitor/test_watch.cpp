@@ -359,15 +359,14 @@ private Q_SLOTS:
         Answer moved = Players({"Amy", "Zed"});
         moved.map = "CTF-Face";
         const QByteArray head = "{\"time\":\"2026-12-17T20:15:02Z\",\"server\":\"127.0.0.1:";
-        QCOMPARE(
-            roundLines({{7000, Players({"Zed", "Amy"})}, {7100, Silent()}}),
-            (QList<QByteArray>{
-                head +
-                    "7000\",\"event\":\"state\",\"up\":true,\"name\":\"ZR Team Arena\","
-                    "\"map\":\"DM-Deck16][\",\"players\":\"2/8\",\"playerList\":[\"Amy\",\"Zed\"]}"
-                    "\n",
-                head + "7100\",\"event\":\"state\",\"up\":false}"
-                       "\n"}));
+        QCOMPARE(roundLines({{7000, Players({"Zed", "Amy"})}, {7100, Silent()}}),
+                 (QList<QByteArray>{
+                     head + "7000\",\"event\":\"state\",\"up\":true,\"name\":\"ZR Team Arena\","
+                            "\"map\":\"DM-Deck16][\",\"players\":\"2/"
+                            "8\",\"humans\":2,\"playerList\":[\"Amy\",\"Zed\"]}"
+                            "\n",
+                     head + "7100\",\"event\":\"state\",\"up\":false}"
+                            "\n"}));
         // the same again: nothing
         QCOMPARE(roundLines({{7000, Players({"Zed", "Amy"})}, {7100, Silent()}}),
                  QList<QByteArray>{});
@@ -380,25 +379,26 @@ private Q_SLOTS:
                        "\n",
                 head + "7000\",\"event\":\"joined\",\"player\":\"Rook\"}"
                        "\n",
-                head + "7000\",\"event\":\"players\",\"from\":\"2/8\",\"to\":\"3/8\"}"
+                head + "7000\",\"event\":\"players\",\"from\":\"2/8\",\"to\":\"3/8\",\"humans\":3}"
                        "\n",
                 head + "7100\",\"event\":\"up\",\"name\":\"ZR Team Arena\",\"map\":\"DM-Deck16][\","
-                       "\"players\":\"0/8\",\"playerList\":[]}"
+                       "\"players\":\"0/8\",\"humans\":0,\"playerList\":[]}"
                        "\n"}));
-        QCOMPARE(roundLines({{7000, moved}, {7100, Silent()}}),
-                 (QList<QByteArray>{
-                     head + "7000\",\"event\":\"map\",\"from\":\"DM-Deck16][\",\"to\":\"CTF-Face\"}"
-                            "\n",
-                     head + "7000\",\"event\":\"left\",\"player\":\"Kai\"}"
-                            "\n",
-                     head + "7000\",\"event\":\"left\",\"player\":\"Rook\"}"
-                            "\n",
-                     head + "7000\",\"event\":\"joined\",\"player\":\"Zed\"}"
-                            "\n",
-                     head + "7000\",\"event\":\"players\",\"from\":\"3/8\",\"to\":\"2/8\"}"
-                            "\n",
-                     head + "7100\",\"event\":\"down\"}"
-                            "\n"}));
+        QCOMPARE(
+            roundLines({{7000, moved}, {7100, Silent()}}),
+            (QList<QByteArray>{
+                head + "7000\",\"event\":\"map\",\"from\":\"DM-Deck16][\",\"to\":\"CTF-Face\"}"
+                       "\n",
+                head + "7000\",\"event\":\"left\",\"player\":\"Kai\"}"
+                       "\n",
+                head + "7000\",\"event\":\"left\",\"player\":\"Rook\"}"
+                       "\n",
+                head + "7000\",\"event\":\"joined\",\"player\":\"Zed\"}"
+                       "\n",
+                head + "7000\",\"event\":\"players\",\"from\":\"3/8\",\"to\":\"2/8\",\"humans\":2}"
+                       "\n",
+                head + "7100\",\"event\":\"down\"}"
+                       "\n"}));
         QCOMPARE(finished, 0);
         QCOMPARE(roundLines({{7000, moved}, {7100, Silent()}}), QList<QByteArray>{});
         QCOMPARE(finished, 1);
