@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include "fakes/manual_clock.h"
+#include "fakes/manual_timer.h"
 #include "monitor/find/server_source.h"
+#include "monitor/history/history_keeper.h"
 #include "monitor/history/history_sample.h"
 #include "monitor/history/history_store.h"
 
@@ -241,6 +243,31 @@ private Q_SLOTS:
         QVERIFY(!store.AddJoin({"127.0.0.1", "7000", {}}));
         QVERIFY(!store.MaintainStep());
         QVERIFY(store.RecentJoins().isEmpty());
+    }
+
+    // The keeper holds the rounds made before the window showed and writes them at opening; a
+    // history that cannot be kept is told once in the status line.
+    void keeperHoldsRoundsUntilOpenAndTellsAFailureOnce() {
+        QStringList lines;
+        HistoryKeeper keeper(m_clock, std::make_unique<testsupport::ManualTimer>());
+        keeper.SetStatusHandler([&](const QString& line) { lines << line; });
+        keeper.Record({Observation(7000, true, 1)});
+        keeper.Record({Observation(7000, false, 0)});
+        keeper.Open(m_path);
+        QCOMPARE(keeper.Store().Samples(*keeper.Store().FindServer("127.0.0.1", "7000"), 0).size(),
+                 2);
+        QVERIFY(lines.isEmpty());
+
+        QFile blocker(m_dir.filePath(u"not-a-folder"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        HistoryKeeper blocked(m_clock, std::make_unique<testsupport::ManualTimer>());
+        blocked.SetStatusHandler([&](const QString& line) { lines << line; });
+        blocked.Open(m_dir.filePath(u"not-a-folder/vantor/history.sqlite"_s));
+        blocked.Record({Observation(7000, true, 1)});
+        blocked.Record({Observation(7000, true, 1)});
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"History not kept: "_s), qPrintable(lines[0]));
     }
 
     void laterSchemaIsReadNotWritten() {
