@@ -62,11 +62,11 @@ struct FoundFilter {
     bool isModOnly = true;
     bool hidesEmpty = false;
     bool hidesFull = false;
-    // Answered servers with no human known among their players (bots alone, or nobody).
-    bool hidesWithoutHumans = false;
     // In a player's name, ignoring case; with '*' or '?' a pattern for the whole name (see
     // NamePattern). Empty matches all.
     QString player;
+    // Answered servers with no human known among their players (bots alone, or nobody).
+    bool hidesWithoutHumans = false;
 };
 
 class FoundServers {

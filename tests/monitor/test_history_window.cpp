@@ -11,6 +11,8 @@
 #include "fakes/manual_timer.h"
 #include "monitor/forms/friends.h"
 #include "monitor/forms/history_chart_view.h"
+#include "monitor/query/parallel_query.h"
+#include "monitor/session/watch_session.h"
 #include "monitor/watch/friend_list.h"
 #include "tests/support/recording_prompter.h"
 
@@ -98,7 +100,10 @@ private Q_SLOTS:
         clock.AdvanceMs(2 * 3600'000);
 
         testsupport::RecordingPrompter prompter;
-        TfrmFriends friends(folder, prompter, {}, nullptr);
+        WatchSession watch(folder, RealQueryServices(),
+                           std::make_unique<testsupport::ManualTimer>());
+        watch.Load();
+        TfrmFriends friends(watch, prompter, nullptr);
         QVERIFY(!friends.btnForget()->isVisibleTo(&friends));
         friends.SetHistory(&history);
         friends.Reload();
