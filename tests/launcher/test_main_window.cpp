@@ -811,10 +811,20 @@ void TestMainWindow::onlyActingControlsTakeClicks() {
     QCOMPARE(m_window->State().playMode, launcher::PlayMode::Single);
     QVERIFY(Control("labSingle")->isVisible());
 
+    // A click where a pressed look lies stops there, not at the button under it.
     QWidget* pressed = Control("ImageIn6");
     const QPoint where = pressed->mapTo(m_window.get(), pressed->rect().center());
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, where);
-    QVERIFY(m_window->State().pending.IsSet(PendingAction::Deathmatch));
+    QVERIFY(!m_window->State().pending.Any());
+
+    // A double click on the mode switch steps one mode: its second click lands on the pressed
+    // look the first one showed.
+    m_timer->Fire();
+    QWidget* modeSwitch = Control("Image11");
+    const QPoint onSwitch = modeSwitch->mapTo(m_window.get(), modeSwitch->rect().center());
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {}, onSwitch);
+    QVERIFY(Control("ImageIn1")->isVisible());
+    QCOMPARE(m_window->State().playMode, launcher::PlayMode::Listen);
 }
 
 // The choosers and the small forms open in the middle of the screen, wherever the main window
