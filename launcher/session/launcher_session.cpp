@@ -209,6 +209,9 @@ void LauncherSession::LaunchRoutine(const QString& program, const QString& param
                                platform::PromptIcon::Error);
             break;
         case LaunchResult::MonitorStarted:
+            // The launcher ends at once, so a game picture still swapped (a game start that
+            // failed, a launcher that was killed) is put back now or it would stay swapped.
+            kestrava::RestoreLogo(m_folder);
             m_view->End();
             break;
         case LaunchResult::GameStarted:

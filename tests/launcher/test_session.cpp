@@ -86,6 +86,7 @@ private Q_SLOTS:
     void firstRunGate();
     void timerServesOneActionPerFiring();
     void missingGameIsReportedAndNothingStarts();
+    void monitorStartPutsTheGameLogoBack();
     void gameIniTheGameCannotReadStopsTheGame_data();
     void gameIniTheGameCannotReadStopsTheGame();
     void website_data();
@@ -311,6 +312,21 @@ void TestSession::missingGameIsReportedAndNothingStarts() {
     QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
     QVERIFY(!m_timer->IsEnabled());
     QVERIFY(!m_session->State().pending.Any());
+}
+
+// The launcher ends as soon as the monitor is started: a logo left swapped (here by a launcher
+// that was killed during a game start) is back in place and its backup gone when it ends.
+void TestSession::monitorStartPutsTheGameLogoBack() {
+    QVERIFY(m_game->Write("..\\Help\\Logo.bup", "game logo"));
+    QVERIFY(m_game->Write("..\\Help\\Logo.bmp", "mod logo"));
+    QVERIFY(launcher::CreateProfile(m_game->System()));
+    Start();
+    m_session->ServersClick();
+    m_timer->Fire();
+    QVERIFY(testsupport::WaitForRuns(SystemPath("Vantor"), 1));
+    QVERIFY(TakeEvents().contains("end"));
+    QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
+    QVERIFY(!m_game->Exists("../Help/Logo.bup"));
 }
 
 // A game ini in an encoding the game cannot read would start the game without the mod's paths
