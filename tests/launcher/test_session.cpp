@@ -429,7 +429,12 @@ void TestSession::shortcutSteps() {
     QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
     QVERIFY2(m_prompter.shown[0].text.startsWith("IPersistFile->Save() Error\n"),
              qPrintable(m_prompter.shown[0].text));
+    // The save's box is a plain one of its own; the outcome is told over the window.
+    QCOMPARE(m_prompter.shown[0].icon, platform::PromptIcon::None);
+    QCOMPARE(m_prompter.shown[0].owner, platform::PromptOwner::None);
     QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
+    QCOMPARE(m_prompter.shown[1].icon, platform::PromptIcon::Error);
+    QCOMPARE(m_prompter.shown[1].owner, platform::PromptOwner::MainWindow);
 }
 
 QTEST_GUILESS_MAIN(TestSession)
