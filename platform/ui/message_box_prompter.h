@@ -13,7 +13,7 @@ public:
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
     void Message(const QString& caption, const QString& text, PromptIcon icon,
-                 PromptOwner owner) override;
+                 PromptOwner owner = PromptOwner::MainWindow) override;
     bool Confirm(const QString& caption, const QString& text, PromptIcon icon) override;
     void Beep() override;
 
