@@ -41,7 +41,8 @@ constexpr int kTickMs = 5;
 // Nobody answers boxes in a benchmark; none is expected.
 class SilentPrompter final : public platform::Prompter {
 public:
-    void Message(const QString&, const QString& text, platform::PromptIcon) override {
+    void Message(const QString&, const QString& text, platform::PromptIcon,
+                 platform::PromptOwner) override {
         std::printf("find window: unexpected message: %s\n", text.toLocal8Bit().constData());
     }
     bool Confirm(const QString&, const QString&, platform::PromptIcon) override { return false; }

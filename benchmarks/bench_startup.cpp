@@ -27,7 +27,8 @@ constexpr int kRepeats = 10;
 // Counts nothing and shows nothing: a start-up without message boxes.
 class SilentPrompter final : public platform::Prompter {
 public:
-    void Message(const QString&, const QString&, platform::PromptIcon) override {}
+    void Message(const QString&, const QString&, platform::PromptIcon,
+                 platform::PromptOwner) override {}
     bool Confirm(const QString&, const QString&, platform::PromptIcon) override { return true; }
     void Beep() override {}
 };

@@ -80,7 +80,7 @@ void TfrmAbout::Image3Click() {
     const platform::Result result = platform::ShellStart(m_websiteAddress);
     if (result.Code() == platform::kShellFileNotFound) {
         m_prompter.Message(QStringLiteral("Website not found!"), m_makersName,
-                           platform::PromptIcon::Error);
+                           platform::PromptIcon::Error, platform::PromptOwner::None);
     } else if (!result) {
         // Nothing could open the address (no opener installed, say): say so rather than
         // leaving the click without any answer.

@@ -91,11 +91,6 @@ PictureBox* MakePicture(QWidget* parent, const char* name, QRect place, QPixmap 
     return box;
 }
 
-// A pressed look lies over its button: the pointer and the clicks go to the button below.
-void PassClicksThrough(QWidget* pressedLook) {
-    pressedLook->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
 // The original faces are narrower than ours; a label keeps its place but grows to show its
 // whole text (centred labels grow on both sides).
 void FitWidth(QLabel* label) {
@@ -187,8 +182,9 @@ void TfrmMain::BuildModeControls() {
     m_image11->setToolTip(QStringLiteral("Switch Game Modes"));
     m_image11->setCursor(Qt::PointingHandCursor);
     Wire(m_image11, {}, [this] { m_session.ModeSwitchClick(); });
+    // A pressed look lies over its button and takes the clicks that land on it: a second click
+    // while the button shows pressed does nothing.
     m_imageIn1 = MakePicture(c, "ImageIn1", {56, 165, 38, 17});
-    PassClicksThrough(m_imageIn1);
     m_imageIn1->hide();
     m_labelModeOut = MakeLabel(c, "LabelModeOut", QStringLiteral("Mode"), {61, 167, 27, 13},
                                FixedCaption(SansFont(11)), kTeal);
@@ -204,7 +200,6 @@ void TfrmMain::BuildModeControls() {
         [this] { m_session.ModeSwitchClick(); });
     m_labelModeIn = MakeLabel(c, "LabelModeIn", QStringLiteral(" Mode "), {60, 168, 29, 13},
                               FixedCaption(SerifFont(9)), kAqua);
-    PassClicksThrough(m_labelModeIn);
     m_labelModeIn->hide();
     const auto modeHover = [this] {
         m_imageIn1->show();
@@ -242,7 +237,6 @@ void TfrmMain::BuildGameTypeControls() {
         button->setToolTip(QString::fromLatin1(row.hint));
         button->setCursor(Qt::PointingHandCursor);
         PictureBox* pressed = MakePicture(c, row.pressed, QRect(row.pressedPlace, QSize(40, 17)));
-        PassClicksThrough(pressed);
         pressed->hide();
         QLabel* label = MakeLabel(c, row.label, QString::fromLatin1(row.caption), row.labelPlace,
                                   FixedCaption(SansFont(11)), kTeal);

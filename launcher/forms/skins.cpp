@@ -100,7 +100,7 @@ void TfrmSkins::SetSkinNumber(int number) {
 void TfrmSkins::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        platform::CentreOnScreen(*this);
+        platform::CentreOnOwner(*this);
     }
     FormActivate();
 }

@@ -209,6 +209,9 @@ void LauncherSession::LaunchRoutine(const QString& program, const QString& param
                                platform::PromptIcon::Error);
             break;
         case LaunchResult::MonitorStarted:
+            // The launcher ends at once, so a game picture still swapped (a game start that
+            // failed, a launcher that was killed) is put back now or it would stay swapped.
+            kestrava::RestoreLogo(m_folder);
             m_view->End();
             break;
         case LaunchResult::GameStarted:
@@ -284,7 +287,8 @@ void LauncherSession::CreateShortcut(bool tellOutcome) {
     if (desktop.isEmpty()) {
         // Without a desktop folder there is nowhere sensible to write the shortcut.
         if (tellOutcome) {
-            m_prompter.Message(u"Error"_s, error, platform::PromptIcon::Error);
+            m_prompter.Message(u"Error"_s, error, platform::PromptIcon::None,
+                               platform::PromptOwner::None);
         }
         return;
     }
@@ -300,7 +304,11 @@ void LauncherSession::CreateShortcut(bool tellOutcome) {
         return;
     }
     if (!created.Message().isEmpty()) {
-        m_prompter.Message(u"Error"_s, created.Message(), platform::PromptIcon::Error);
+        // The save's error box stands on its own; a missing folder is told over the window.
+        const bool saveFailed = created.Message().startsWith(u"IPersistFile"_s);
+        m_prompter.Message(
+            u"Error"_s, created.Message(), platform::PromptIcon::None,
+            saveFailed ? platform::PromptOwner::None : platform::PromptOwner::MainWindow);
     }
     m_prompter.Message(u"Failure"_s, u"Could not create a shortcut to 'Kestrava' on your desktop"_s,
                        platform::PromptIcon::Error);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (const char c : monitor::CutAtControl(reply)) {
-        Require(static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) != 127);
+        Require(static_cast<unsigned char>(c) >= 32);
     }
     (void)monitor::ShownServerText(reply);
     for (const qsizetype width : {0, 1, 5, 48}) {

@@ -166,7 +166,7 @@ QByteArray CutAtControl(QByteArrayView text) {
     qsizetype end = 0;
     while (end < text.size()) {
         const auto code = Byte(text, end);
-        if (code < 32 || code == 127) {
+        if (code < 32) {
             break;
         }
         ++end;

@@ -27,7 +27,8 @@ QString ShownServerText(QByteArrayView bytes);
 // ends.
 QByteArray CutServerText(QByteArrayView text, qsizetype widthBytes);
 
-// Text before its first control character (a byte below 32, or 127).
+// Text before its first byte below 32. DEL (127) stays in the bytes; the shown text leaves it out
+// with the other control characters.
 QByteArray CutAtControl(QByteArrayView text);
 
 }  // namespace monitor

@@ -136,7 +136,7 @@ QByteArray MakeServerLine(const ServerEntry& entry) {
     }
     line += ' ';
     // The name's bytes as the server sent them (UTF-8 or Windows-1252), to the width and before
-    // a control character; read back by the one decoding rule of server texts.
+    // a byte below 32; read back by the one decoding rule of server texts.
     line += CutServerText(CutAtControl(entry.name), kSavedNameChars);
     return line;
 }

@@ -23,8 +23,10 @@ QMessageBox::Icon ToBoxIcon(PromptIcon icon) {
 
 }  // namespace
 
-void MessageBoxPrompter::Message(const QString& caption, const QString& text, PromptIcon icon) {
-    QMessageBox box(ToBoxIcon(icon), caption, text, QMessageBox::Ok, m_owner);
+void MessageBoxPrompter::Message(const QString& caption, const QString& text, PromptIcon icon,
+                                 PromptOwner owner) {
+    QMessageBox box(ToBoxIcon(icon), caption, text, QMessageBox::Ok,
+                    owner == PromptOwner::MainWindow ? m_owner : nullptr);
     box.setTextFormat(Qt::PlainText);  // texts may hold '<' from files and servers
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

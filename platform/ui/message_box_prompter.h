@@ -12,7 +12,8 @@ public:
     explicit MessageBoxPrompter(QWidget* owner = nullptr) : m_owner(owner) {}
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
-    void Message(const QString& caption, const QString& text, PromptIcon icon) override;
+    void Message(const QString& caption, const QString& text, PromptIcon icon,
+                 PromptOwner owner = PromptOwner::MainWindow) override;
     bool Confirm(const QString& caption, const QString& text, PromptIcon icon) override;
     void Beep() override;
 

@@ -59,6 +59,7 @@ void TestAbout::linkToMissingTargetNamesTheMakers() {
     QCOMPARE(prompter.shown[0].caption, QStringLiteral("Website not found!"));
     QCOMPARE(prompter.shown[0].text, QStringLiteral("The Kestrava Team"));
     QCOMPARE(prompter.shown[0].icon, platform::PromptIcon::Error);
+    QCOMPARE(prompter.shown[0].owner, platform::PromptOwner::None);  // a box of its own
 }
 
 void TestAbout::exitPictureCloses() {

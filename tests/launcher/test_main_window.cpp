@@ -146,7 +146,7 @@ private Q_SLOTS:
     void desktopIconMenuReportsSuccess();
     void desktopIconMenuReportsFailureWithReason();
     void onlyActingControlsTakeClicks();
-    void formsOpenCentredOnScreen();
+    void formsOpenWhereTheyBelong();
     void windowControls_data();
     void windowControls();
 
@@ -811,15 +811,25 @@ void TestMainWindow::onlyActingControlsTakeClicks() {
     QCOMPARE(m_window->State().playMode, launcher::PlayMode::Single);
     QVERIFY(Control("labSingle")->isVisible());
 
+    // A click where a pressed look lies stops there, not at the button under it.
     QWidget* pressed = Control("ImageIn6");
     const QPoint where = pressed->mapTo(m_window.get(), pressed->rect().center());
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, where);
-    QVERIFY(m_window->State().pending.IsSet(PendingAction::Deathmatch));
+    QVERIFY(!m_window->State().pending.Any());
+
+    // A double click on the mode switch steps one mode: its second click lands on the pressed
+    // look the first one showed.
+    m_timer->Fire();
+    QWidget* modeSwitch = Control("Image11");
+    const QPoint onSwitch = modeSwitch->mapTo(m_window.get(), modeSwitch->rect().center());
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {}, onSwitch);
+    QVERIFY(Control("ImageIn1")->isVisible());
+    QCOMPARE(m_window->State().playMode, launcher::PlayMode::Listen);
 }
 
-// The choosers and the small forms open in the middle of the screen, wherever the main window
-// stands.
-void TestMainWindow::formsOpenCentredOnScreen() {
+// The skin chooser opens over the main window; the other choosers and the small forms open in
+// the middle of the screen, wherever the main window stands.
+void TestMainWindow::formsOpenWhereTheyBelong() {
     MakeWindow();
     m_window->move(0, 0);
     ModalDriver driver;
@@ -834,8 +844,11 @@ void TestMainWindow::formsOpenCentredOnScreen() {
     QCOMPARE(driver.seen,
              QStringList({"frmFirst", "frmAbout", "frmSkins", "frmMovie", "frmMapps"}));
     const QPoint screenCentre = m_window->screen()->availableGeometry().center();
+    const QPoint windowCentre = m_window->frameGeometry().center();
+    QVERIFY((windowCentre - screenCentre).manhattanLength() > 100);
     for (int i = 0; i < driver.centres.size(); ++i) {
-        const QPoint off = driver.centres[i] - screenCentre;
+        const QPoint wanted = driver.seen[i] == "frmSkins" ? windowCentre : screenCentre;
+        const QPoint off = driver.centres[i] - wanted;
         QVERIFY2(off.manhattanLength() <= 2, qPrintable(driver.seen[i]));
     }
 }

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void firstRunGate();
     void timerServesOneActionPerFiring();
     void missingGameIsReportedAndNothingStarts();
+    void monitorStartPutsTheGameLogoBack();
     void gameIniTheGameCannotReadStopsTheGame_data();
     void gameIniTheGameCannotReadStopsTheGame();
     void website_data();
@@ -313,6 +314,21 @@ void TestSession::missingGameIsReportedAndNothingStarts() {
     QVERIFY(!m_session->State().pending.Any());
 }
 
+// The launcher ends as soon as the monitor is started: a logo left swapped (here by a launcher
+// that was killed during a game start) is back in place and its backup gone when it ends.
+void TestSession::monitorStartPutsTheGameLogoBack() {
+    QVERIFY(m_game->Write("..\\Help\\Logo.bup", "game logo"));
+    QVERIFY(m_game->Write("..\\Help\\Logo.bmp", "mod logo"));
+    QVERIFY(launcher::CreateProfile(m_game->System()));
+    Start();
+    m_session->ServersClick();
+    m_timer->Fire();
+    QVERIFY(testsupport::WaitForRuns(SystemPath("Vantor"), 1));
+    QVERIFY(TakeEvents().contains("end"));
+    QCOMPARE(m_game->Read("../Help/Logo.bmp"), QByteArray("game logo"));
+    QVERIFY(!m_game->Exists("../Help/Logo.bup"));
+}
+
 // A game ini in an encoding the game cannot read would start the game without the mod's paths
 // and the player's settings: the player is told which file and why, the file stays as it was,
 // and neither the game nor the server starts.
@@ -413,7 +429,12 @@ void TestSession::shortcutSteps() {
     QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
     QVERIFY2(m_prompter.shown[0].text.startsWith("IPersistFile->Save() Error\n"),
              qPrintable(m_prompter.shown[0].text));
+    // The save's box is a plain one of its own; the outcome is told over the window.
+    QCOMPARE(m_prompter.shown[0].icon, platform::PromptIcon::None);
+    QCOMPARE(m_prompter.shown[0].owner, platform::PromptOwner::None);
     QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
+    QCOMPARE(m_prompter.shown[1].icon, platform::PromptIcon::Error);
+    QCOMPARE(m_prompter.shown[1].owner, platform::PromptOwner::MainWindow);
 }
 
 QTEST_GUILESS_MAIN(TestSession)

@@ -198,12 +198,12 @@ private Q_SLOTS:
                           "\\password\\" + QByteArray(30, 'P') + "\\")
             << QByteArray(48, 'N') << QByteArray(" 1234/567") << QByteArray(38, 'M')
             << QByteArray(38, 'G') << QByteArray(18, 'P');
-        QTest::newRow("cut before a control character, accented characters kept")
+        QTest::newRow("cut before a byte below 32, DEL and accented characters kept")
             << QByteArray(
                    "\\hostname\\Al\tpha\\mapname\\Caf\xe9 DM\\gametype\\X\x7fY\\"
                    "password\\\x01True\\numplayers\\2\x80\\maxplayers\\8\\")
             << QByteArray("Al") << QByteArray(" 2\x80/8") << QByteArray("Caf\xe9 DM")
-            << QByteArray("X") << QByteArray("");
+            << QByteArray("X\x7fY") << QByteArray("");
     }
     void parseStatus() {
         QFETCH(QByteArray, reply);

@@ -106,8 +106,9 @@ private Q_SLOTS:
             << QByteArray(47, 'N') + "\xc3\xa9xyz" << QByteArray(47, 'N') << QString(47, u'N');
         QTest::newRow("control character cuts the status text")
             << QByteArray("Caf\xc3\xa9\tServeur") << QByteArray("Caf\xc3\xa9") << u"Caf\u00e9"_s;
-        QTest::newRow("DEL cuts the status text")
-            << QByteArray("Caf\xe9\x7fServeur") << QByteArray("Caf\xe9") << u"Caf\u00e9"_s;
+        QTest::newRow("DEL kept in the status text, never shown")
+            << QByteArray("Caf\xe9\x7fServeur") << QByteArray("Caf\xe9\x7fServeur")
+            << u"Caf\u00e9Serveur"_s;
     }
     void parsersCutAndShow() {
         QFETCH(QByteArray, hostName);

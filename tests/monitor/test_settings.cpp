@@ -165,9 +165,12 @@ void TestSettings::makeServerLine_data() {
     QTest::newRow("width never splits a UTF-8 sequence")
         << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray(48, 'n') + "\xc3\xa9"
         << QByteArray("1.2.3.4:7777 " + QByteArray(48, 'n'));
-    QTest::newRow("a control character ends the name")
-        << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("Z\xfcrich\x7fX")
+    QTest::newRow("a byte below 32 ends the name")
+        << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("Z\xfcrich\x1bX")
         << QByteArray("1.2.3.4:7777 Z\xfcrich");
+    QTest::newRow("DEL stays in the name")
+        << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("Z\xfcrich\x7fX")
+        << QByteArray("1.2.3.4:7777 Z\xfcrich\x7fX");
     QTest::newRow("line break cannot reach the file")
         << QByteArray("1.2.3.4") << QByteArray("7777") << QByteArray("A\r\nServer02=B")
         << QByteArray("1.2.3.4:7777 A");

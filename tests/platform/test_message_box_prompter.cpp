@@ -20,6 +20,7 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
+    QWidget* owner = nullptr;
 };
 
 void WhenBoxShows(BoxSeen* seen, std::function<void(QMessageBox*)> action) {
@@ -39,6 +40,7 @@ void WhenBoxShows(BoxSeen* seen, std::function<void(QMessageBox*)> action) {
         seen->icon = box->icon();
         seen->format = box->textFormat();
         seen->buttons = int(box->buttons().size());
+        seen->owner = box->parentWidget();
         poll->stop();
         poll->deleteLater();
         action(box);
@@ -62,6 +64,19 @@ private Q_SLOTS:
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttons, 1);
+    }
+
+    // A box stands over the main window unless it is asked to stand on its own.
+    void messageOwner() {
+        QWidget window;
+        platform::MessageBoxPrompter prompter(&window);
+        BoxSeen seen;
+        WhenBoxShows(&seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        prompter.Message("Error", "over the window", PromptIcon::None);
+        QCOMPARE(seen.owner, &window);
+        WhenBoxShows(&seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        prompter.Message("Error", "on its own", PromptIcon::None, platform::PromptOwner::None);
+        QCOMPARE(seen.owner, nullptr);
     }
 
     void confirmAnswers_data() {

@@ -3,8 +3,8 @@
 namespace testsupport {
 
 void RecordingPrompter::Message(const QString& caption, const QString& text,
-                                platform::PromptIcon icon) {
-    shown.append({false, caption, text, icon});
+                                platform::PromptIcon icon, platform::PromptOwner owner) {
+    shown.append({false, caption, text, icon, owner});
     events.append(QStringLiteral("message"));
     if (whileShown) {
         whileShown();

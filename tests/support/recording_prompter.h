@@ -17,6 +17,7 @@ public:
         QString caption;
         QString text;
         platform::PromptIcon icon = platform::PromptIcon::None;
+        platform::PromptOwner owner = platform::PromptOwner::MainWindow;
     };
 
     QList<Shown> shown;  // every box, in order
@@ -28,7 +29,8 @@ public:
     std::function<void()> whileShown;
 
     void Message(const QString& caption, const QString& text,
-                 platform::PromptIcon icon = platform::PromptIcon::None) override;
+                 platform::PromptIcon icon = platform::PromptIcon::None,
+                 platform::PromptOwner owner = platform::PromptOwner::MainWindow) override;
     bool Confirm(const QString& caption, const QString& text,
                  platform::PromptIcon icon = platform::PromptIcon::None) override;
     void Beep() override;
