@@ -17,6 +17,7 @@
 
 #include "benchmarks/bench_resident.h"
 #include "benchmarks/bench_simulator_process.h"
+#include "benchmarks/bench_watcher.h"
 #include "monitor/watch/watch_rounds.h"
 #include "monitor/watch/watch_rules.h"
 #include "monitor/watch/watch_settings.h"
@@ -41,36 +42,14 @@ double CpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The watch as Vantor runs it: rounds of the servers, each round through the rules.
-struct Watcher {
-    explicit Watcher(const QList<monitor::ServerEntry>& servers)
-        : rounds(monitor::RealQueryServices(), platform::MakeQtTimer()) {
-        QStringList friends{QStringLiteral("Rook"), QStringLiteral("Vesper"),
-                            QStringLiteral("Red Leader")};
-        for (int i = int(friends.size()); i < kFriends; ++i) {
-            friends << QStringLiteral("Friend %1").arg(i + 1);
-        }
-        rules.SetFriends(friends);
-        rounds.SetServers(servers);
-        rounds.SetRoundHandler([this](const std::vector<monitor::ServerResult>& round) {
-            notices += int(rules.TakeRound(round).size());
-            answered = 0;
-            for (const monitor::ServerResult& result : round) {
-                answered += result.isAnswered ? 1 : 0;
-            }
-            ++done;
-            if (onRound) {
-                onRound();
-            }
-        });
+// What the rules watch for in this benchmark.
+const auto kSetUpRules = [](monitor::WatchRules& rules) {
+    QStringList friends{QStringLiteral("Rook"), QStringLiteral("Vesper"),
+                        QStringLiteral("Red Leader")};
+    for (int i = int(friends.size()); i < kFriends; ++i) {
+        friends << QStringLiteral("Friend %1").arg(i + 1);
     }
-
-    monitor::WatchRounds rounds;
-    monitor::WatchRules rules;
-    std::function<void()> onRound;
-    int done = 0;
-    int notices = 0;
-    int answered = 0;
+    rules.SetFriends(friends);
 };
 
 }  // namespace
@@ -96,7 +75,7 @@ int main(int argc, char* argv[]) {
 
     // 100 rounds at a 1 s interval: memory growth after the warm-up, CPU per round.
     {
-        Watcher watcher(servers);
+        bench::Watcher watcher(servers, kSetUpRules);
         watcher.rounds.SetIntervalMs(kShortIntervalMs);
         QEventLoop loop;
         double residentAfterWarmUp = 0.0;
@@ -144,7 +123,7 @@ int main(int argc, char* argv[]) {
 
     // A run at the default interval, idle waits included.
     {
-        Watcher watcher(servers);
+        bench::Watcher watcher(servers, kSetUpRules);
         watcher.rounds.SetIntervalMs(monitor::kWatchIntervalDefaultSeconds * 1000);
         QEventLoop loop;
         QTimer::singleShot(runSeconds * 1000, &loop, &QEventLoop::quit);

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "benchmarks/bench_resident.h"
+#include "benchmarks/bench_watcher.h"
 #include "monitor/find/server_finder.h"
 #include "monitor/query/parallel_query.h"
 #include "monitor/watch/watch_rounds.h"
@@ -48,32 +49,8 @@ quint16 FreeTcpPort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-// The watch's rounds through its rules, as the session's watch runs them.
-struct Watcher {
-    explicit Watcher(const QList<monitor::ServerEntry>& servers)
-        : rounds(monitor::RealQueryServices(), platform::MakeQtTimer()) {
-        rules.SetGameOnHumans(kAlertHumans);
-        rounds.SetServers(servers);
-        rounds.SetRoundHandler([this](const std::vector<monitor::ServerResult>& round) {
-            notices += int(rules.TakeRound(round).size());
-            answered = 0;
-            for (const monitor::ServerResult& result : round) {
-                answered += result.isAnswered ? 1 : 0;
-            }
-            ++done;
-            if (onRound) {
-                onRound();
-            }
-        });
-    }
-
-    monitor::WatchRounds rounds;
-    monitor::WatchRules rules;
-    std::function<void()> onRound;
-    int done = 0;
-    int notices = 0;
-    int answered = 0;
-};
+// What the rules watch for in this benchmark.
+const auto kSetUpRules = [](monitor::WatchRules& rules) { rules.SetGameOnHumans(kAlertHumans); };
 
 }  // namespace
 
@@ -132,7 +109,7 @@ int main(int argc, char* argv[]) {
                 int(servers.size()), kAlertHumans);
 
     {
-        Watcher watcher(servers);
+        bench::Watcher watcher(servers, kSetUpRules);
         watcher.rounds.SetIntervalMs(kShortIntervalMs);
         QEventLoop loop;
         double residentAfterWarmUp = 0.0;
@@ -168,7 +145,7 @@ int main(int argc, char* argv[]) {
     }
 
     {
-        Watcher watcher(servers);
+        bench::Watcher watcher(servers, kSetUpRules);
         watcher.rounds.SetIntervalMs(monitor::kWatchIntervalDefaultSeconds * 1000);
         QEventLoop loop;
         QTimer::singleShot(runSeconds * 1000, &loop, &QEventLoop::quit);
