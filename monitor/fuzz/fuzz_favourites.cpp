@@ -8,16 +8,13 @@
 #include <cstdlib>
 
 #include "monitor/find/game_favourites.h"
+#include "platform/fuzz/fuzz_require.h"
 #include "platform/host_lookup.h"
 #include "platform/text_encoding.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::Require;
 
 }  // namespace
 

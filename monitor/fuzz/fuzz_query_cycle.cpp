@@ -17,17 +17,14 @@
 #include "fakes/manual_timer.h"
 #include "fakes/scripted_endpoint.h"
 #include "monitor/query/query_cycle.h"
+#include "platform/fuzz/fuzz_require.h"
 
 namespace {
 
 constexpr int kMaxOperations = 256;
 constexpr qsizetype kMaxDatagram = 2000;
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::Require;
 
 // The owner's side is not under test here: what the cycle asks of it is let go.
 class SilentOwner final : public monitor::QueryOwner {

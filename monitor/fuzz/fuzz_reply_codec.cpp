@@ -9,14 +9,11 @@
 #include "monitor/query/protocol.h"
 #include "monitor/query/server_info.h"
 #include "monitor/query/server_text.h"
+#include "platform/fuzz/fuzz_require.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::Require;
 
 }  // namespace
 

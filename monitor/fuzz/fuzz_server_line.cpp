@@ -10,16 +10,13 @@
 #include <cstdlib>
 
 #include "monitor/settings/server_address.h"
+#include "platform/fuzz/fuzz_require.h"
 #include "platform/host_lookup.h"
 #include "platform/quoted_text.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::Require;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/file_ops.h"
+#include "platform/fuzz/fuzz_require.h"
 #include "platform/ini_file.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,11 +29,7 @@ QByteArrayView TakeField(QByteArrayView* rest) {
     return field;
 }
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::Require;
 
 }  // namespace
 
