@@ -42,12 +42,12 @@ struct QueryOptions {
     std::optional<int> watchSeconds;
     std::optional<int> watchRounds;
     // The history (vantor-query keeps the rounds of --watch there too).
-    bool isHistory = false;        // --history: samples and hours as JSON
-    std::optional<QString> since;  // --since 24h|7d|DAYS
-    bool isRecent = false;         // --recent: the servers joined
-    bool isForgetHistory = false;  // --forget-history
-    bool isNoHistory = false;      // --no-history: --watch keeps nothing
-    qint64 sinceS = 0;             // filled by the checks: how far back, in seconds
+    bool isHistory = false;          // --history: samples and hours as JSON
+    std::optional<QString> since;    // --since 24h|7d|DAYS
+    bool isRecent = false;           // --recent: the servers joined
+    bool isForgetHistory = false;    // --forget-history
+    bool isNoHistory = false;        // --no-history: --watch keeps nothing
+    qint64 sinceS = 0;               // filled by the checks: how far back, in seconds
     std::optional<int> alertHumans;  // --watch: a line when a server reaches this many humans
     QStringList friends;             // --watch: a line when a player fitting one appears
     // Where the servers come from.

@@ -57,7 +57,8 @@ DesktopNotifications::~DesktopNotifications() {
 void DesktopNotifications::Probe() {
     if (!m_bus.isConnected()) {
         // Told from the event loop, as an answer from the bus would be.
-        QMetaObject::invokeMethod(this, [this] { SetState(State::Missing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { SetState(State::Missing); }, Qt::QueuedConnection);
         return;
     }
     const QDBusMessage call =

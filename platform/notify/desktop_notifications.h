@@ -77,7 +77,7 @@ private:
     State m_state = State::Unknown;
     int m_callTimeoutMs = kDefaultCallTimeoutMs;
     int m_pending = 0;
-    bool m_readsMarkup = false;  // the service's capabilities say "body-markup"
+    bool m_readsMarkup = false;      // the service's capabilities say "body-markup"
     QHash<uint, QString> m_keyById;  // our notices on screen
     QHash<QString, uint> m_idByKey;
 };
