@@ -84,15 +84,15 @@ private Q_SLOTS:
         const QList<QByteArray> expected = {
             line(0,
                  "\"state\",\"up\":true,\"name\":\"ZR Team Arena\",\"map\":\"DM-Deck16][\","
-                 "\"players\":\"2/16\",\"playerList\":[\"Amy\",\"Rook\"]"),
+                 "\"players\":\"2/16\",\"humans\":2,\"playerList\":[\"Amy\",\"Rook\"]"),
             line(1,
                  "\"state\",\"up\":true,\"name\":\"ZR Duel\",\"map\":\"DM-Pyramid\","
-                 "\"players\":\"1/2\",\"playerList\":[\"Kai\"]"),
+                 "\"players\":\"1/2\",\"humans\":1,\"playerList\":[\"Kai\"]"),
             line(0, "\"joined\",\"player\":\"Zed\""),
-            line(0, "\"players\",\"from\":\"2/16\",\"to\":\"3/16\""),
+            line(0, "\"players\",\"from\":\"2/16\",\"to\":\"3/16\",\"humans\":3"),
             line(0, "\"map\",\"from\":\"DM-Deck16][\",\"to\":\"CTF-Face\""),
             line(0, "\"left\",\"player\":\"Rook\""),
-            line(0, "\"players\",\"from\":\"3/16\",\"to\":\"2/16\""),
+            line(0, "\"players\",\"from\":\"3/16\",\"to\":\"2/16\",\"humans\":2"),
             line(1, "\"down\""),
         };
         QCOMPARE(lines, expected);
