@@ -34,14 +34,6 @@ constexpr int kDefaultRunSeconds = 120;
 constexpr double kTargetCpuPercent = 0.5;
 constexpr double kTargetGrowthMb = 1.0;
 
-// User and system time of this process.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // What the rules watch for in this benchmark.
 const auto kSetUpRules = [](monitor::WatchRules& rules) {
     QStringList friends{QStringLiteral("Rook"), QStringLiteral("Vesper"),
@@ -84,7 +76,7 @@ int main(int argc, char* argv[]) {
         watcher.onRound = [&] {
             if (watcher.done == kWarmUpRounds) {
                 residentAfterWarmUp = bench::ResidentMb();
-                cpuAfterWarmUp = CpuSeconds();
+                cpuAfterWarmUp = bench::CpuSeconds();
                 wall.start();
             }
             if (watcher.done == kMemoryRounds) {
@@ -100,7 +92,8 @@ int main(int argc, char* argv[]) {
         watcher.rounds.Stop();
         const double growthMb = bench::ResidentMb() - residentAfterWarmUp;
         const int measuredRounds = kMemoryRounds - kWarmUpRounds;
-        const double cpuPerRoundMs = (CpuSeconds() - cpuAfterWarmUp) * 1000.0 / measuredRounds;
+        const double cpuPerRoundMs =
+            (bench::CpuSeconds() - cpuAfterWarmUp) * 1000.0 / measuredRounds;
         const double wallSeconds = double(wall.elapsed()) / 1000.0;
         std::printf(
             "watch, %d servers, %d friends (%d of %d answered in the last round, %d "
@@ -127,13 +120,13 @@ int main(int argc, char* argv[]) {
         watcher.rounds.SetIntervalMs(monitor::kWatchIntervalDefaultSeconds * 1000);
         QEventLoop loop;
         QTimer::singleShot(runSeconds * 1000, &loop, &QEventLoop::quit);
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
         watcher.rounds.Start();
         loop.exec();
         watcher.rounds.Stop();
-        const double cpuSeconds = CpuSeconds() - cpuBefore;
+        const double cpuSeconds = bench::CpuSeconds() - cpuBefore;
         const double wallSeconds = double(wall.elapsed()) / 1000.0;
         std::printf(
             "  average CPU over a measured run of %.0f s at the %d s interval (%d rounds; "

@@ -37,13 +37,6 @@ constexpr int kWaitLimitMs = 30000;
 constexpr double kTargetCpuPercent = 0.5;
 constexpr double kTargetGrowthMb = 1.0;
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 quint16 FreeTcpPort() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
@@ -117,7 +110,7 @@ int main(int argc, char* argv[]) {
         watcher.onRound = [&] {
             if (watcher.done == kWarmUpRounds) {
                 residentAfterWarmUp = bench::ResidentMb();
-                cpuAfterWarmUp = CpuSeconds();
+                cpuAfterWarmUp = bench::CpuSeconds();
             }
             if (watcher.done == kMemoryRounds) {
                 loop.quit();
@@ -132,7 +125,7 @@ int main(int argc, char* argv[]) {
         watcher.rounds.Stop();
         const double growthMb = bench::ResidentMb() - residentAfterWarmUp;
         const double cpuPerRoundMs =
-            (CpuSeconds() - cpuAfterWarmUp) * 1000.0 / (kMemoryRounds - kWarmUpRounds);
+            (bench::CpuSeconds() - cpuAfterWarmUp) * 1000.0 / (kMemoryRounds - kWarmUpRounds);
         std::printf("  (%d of %d answered in the last round, %d alerts)\n", watcher.answered,
                     int(servers.size()), watcher.notices);
         std::printf("  resident memory growth over rounds %d..%d: %.2f MB (target <= %.1f MB)\n",
@@ -149,7 +142,7 @@ int main(int argc, char* argv[]) {
         watcher.rounds.SetIntervalMs(monitor::kWatchIntervalDefaultSeconds * 1000);
         QEventLoop loop;
         QTimer::singleShot(runSeconds * 1000, &loop, &QEventLoop::quit);
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
         watcher.rounds.Start();
@@ -160,7 +153,7 @@ int main(int argc, char* argv[]) {
             "  whole process over a measured run of %.0f s at the %d s interval (%d rounds): "
             "%.4f %% of one core (target <= %.1f %%)\n",
             wallSeconds, monitor::kWatchIntervalDefaultSeconds, watcher.done,
-            (CpuSeconds() - cpuBefore) * 100.0 / wallSeconds, kTargetCpuPercent);
+            (bench::CpuSeconds() - cpuBefore) * 100.0 / wallSeconds, kTargetCpuPercent);
     }
     simulator.terminate();
     if (!simulator.waitForFinished(5000)) {

@@ -2,6 +2,7 @@
 // The watch's rounds through its rules, as the session's watch runs them, counting what each
 // round gives: the rig both watch benchmarks drive.
 
+#include <sys/resource.h>
 #include <QList>
 #include <functional>
 #include <vector>
@@ -12,6 +13,14 @@
 #include "platform/clock.h"
 
 namespace bench {
+
+// User and system time of this process, in seconds.
+inline double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 struct Watcher {
     // setUp gives the rules what the benchmark watches for (friends, the humans alert).
