@@ -41,7 +41,9 @@ Result ReadStandardInput(QByteArray& data, qint64 maxBytes) {
 }
 
 bool WriteStandardOutput(QByteArrayView bytes) {
-    const size_t written = std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+    // An empty view may have no data at all, which fwrite must not be given.
+    const size_t written =
+        bytes.isEmpty() ? 0 : std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
     return std::fflush(stdout) == 0 && written == size_t(bytes.size());
 }
 
