@@ -3,6 +3,7 @@
 // read out of bounds, and every favourite taken names a server: a host the programs accept, a
 // game port of 1 to 65534, at most the browser's hundred entries.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,9 @@ using fuzz::Require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView file(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)platform::ForeignEncoding(file);
-    for (const QByteArrayView text : {file, QByteArrayView(platform::DecodeText(file).text)}) {
+    // Kept for the whole loop: a view of a temporary's text would outlive the text.
+    const QByteArray decoded = platform::DecodeText(file).text;
+    for (const QByteArrayView text : {file, QByteArrayView(decoded)}) {
         const monitor::ParsedFavourites parsed = monitor::ParseFavourites(text);
         Require(parsed.malformedCount >= 0);
         Require(parsed.favourites.size() + parsed.malformedCount <= monitor::kMaxFavourites);
