@@ -305,7 +305,8 @@ void TestQueryOptions::usageErrors_data() {
         << QStringList{u"--players goes with --raw (the other listings always list players)"_s};
     QTest::newRow("unknown sort key")
         << QStringList{u"--sort=ping,colour"_s, server}
-        << QStringList{u"--sort: 'colour' is no sort key (ping, name, players, humans, map, gametype)"_s};
+        << QStringList{
+               u"--sort: 'colour' is no sort key (ping, name, players, humans, map, gametype)"_s};
     QTest::newRow("lan target without lan") << QStringList{u"--lan-target=127.0.0.1"_s}
                                             << QStringList{u"--lan-target goes with --lan"_s};
     const QString sources =
