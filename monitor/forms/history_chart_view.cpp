@@ -145,9 +145,8 @@ void HistoryPanel::Reload() {
             MakeChart(m_span, nowS, {}, store.HoursWithRecent(*server, nowS - 7 * 86400)));
     }
     m_lastAnswered->setText(LastAnsweredText(store.LastAnswered(*server), nowS));
-    const int offsetS = QDateTime::currentDateTime().offsetFromUtc();
-    const QString busy = BusyHoursText(
-        monitor::UsuallyBusy(store.HoursWithRecent(*server, nowS - kBusyLookBackS), offsetS));
+    const QString busy = BusyHoursText(monitor::UsuallyBusy(
+        store.HoursWithRecent(*server, nowS - kBusyLookBackS), monitor::LocalUtcOffsetAt));
     m_usuallyBusy->setText(u"Usually busy: "_s + (busy.isEmpty() ? u"not known yet"_s : busy));
 }
 

@@ -74,13 +74,18 @@ ChartModel MakeChart(ChartSpan span, qint64 nowS, const QList<HistorySample>& sa
     return model;
 }
 
-QList<BusyHour> UsuallyBusy(const QList<HistoryHour>& hours, int utcOffsetS, int count) {
+int LocalUtcOffsetAt(qint64 utcS) {
+    return QDateTime::fromSecsSinceEpoch(utcS).offsetFromUtc();
+}
+
+QList<BusyHour> UsuallyBusy(const QList<HistoryHour>& hours, const UtcOffsetAt& utcOffsetAt,
+                            int count) {
     std::map<int, Sum> byHourOfWeek;  // (day - 1) * 24 + hour
     for (const HistoryHour& hour : hours) {
         if (hour.answered <= 0) {
             continue;
         }
-        const qint64 localS = hour.hourS + utcOffsetS;
+        const qint64 localS = hour.hourS + utcOffsetAt(hour.hourS);
         // 1970-01-01 was a Thursday (day 4).
         const qint64 days = localS >= 0 ? localS / 86400 : (localS - 86399) / 86400;
         const int dayOfWeek = int(((days + 3) % 7 + 7) % 7) + 1;

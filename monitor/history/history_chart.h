@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "monitor/history/history_store.h"
@@ -38,8 +39,13 @@ struct BusyHour {
 };
 
 // The hours of the week with the most humans on average (at most `count`, busiest first, none
-// with no humans), from hourly aggregates; utcOffsetS turns their times into local time.
-QList<BusyHour> UsuallyBusy(const QList<HistoryHour>& hours, int utcOffsetS, int count = 3);
+// with no humans), from hourly aggregates; utcOffsetAt gives the local time's offset from UTC
+// (seconds) at a moment, so hours on either side of a daylight-saving change count alike.
+using UtcOffsetAt = std::function<int(qint64 utcS)>;
+QList<BusyHour> UsuallyBusy(const QList<HistoryHour>& hours, const UtcOffsetAt& utcOffsetAt,
+                            int count = 3);
+// The system's local time.
+int LocalUtcOffsetAt(qint64 utcS);
 // "Sat 20:00, Fri 21:00"; empty when none.
 QString BusyHoursText(const QList<BusyHour>& busy);
 

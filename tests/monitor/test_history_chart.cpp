@@ -103,16 +103,29 @@ private Q_SLOTS:
             hours.append(Hour(weekS + 4 * 86400 + 21 * 3600, week == 0 ? 8 : 4, 5));
             hours.append(Hour(weekS + 3 * 3600, 0, 1));
         }
-        QList<BusyHour> busy = UsuallyBusy(hours, 0);
+        const auto utc = [](qint64) { return 0; };
+        QList<BusyHour> busy = UsuallyBusy(hours, utc);
         QCOMPARE(busy.size(), 2);
         QCOMPARE(busy[0].dayOfWeek, 6);
         QCOMPARE(busy[0].hour, 20);
         QCOMPARE(busy[1].humansMean, 5.0);
         QCOMPARE(BusyHoursText(busy), u"Sat 20:00, Fri 21:00"_s);
         // Local time one hour east of UTC; Saturday 23:00 UTC is Sunday 00:00 there.
-        busy = UsuallyBusy({Hour(kMondayS + 5 * 86400 + 23 * 3600, 2, 2)}, 3600);
+        busy = UsuallyBusy({Hour(kMondayS + 5 * 86400 + 23 * 3600, 2, 2)},
+                           [](qint64) { return 3600; });
         QCOMPARE(BusyHoursText(busy), u"Sun 00:00"_s);
-        QCOMPARE(BusyHoursText(UsuallyBusy({}, 0)), QString());
+        QCOMPARE(BusyHoursText(UsuallyBusy({}, utc)), QString());
+        // Summer time from the second week on (UTC+2, before UTC+1): the players' Saturday
+        // 21:00 local is 20:00 UTC, then 19:00 UTC; both are the same hour of their week.
+        const qint64 changeS = kMondayS + 7 * 86400;
+        const auto summer = [changeS](qint64 s) { return s < changeS ? 3600 : 7200; };
+        busy = UsuallyBusy({Hour(kMondayS + 5 * 86400 + 20 * 3600, 6, 6),
+                            Hour(changeS + 5 * 86400 + 19 * 3600, 4, 4),
+                            Hour(changeS + 5 * 86400 + 20 * 3600, 1, 1)},
+                           summer);
+        QCOMPARE(busy.size(), 2);
+        QCOMPARE(BusyHoursText(busy), u"Sat 21:00, Sat 22:00"_s);
+        QCOMPARE(busy[0].humansMean, 5.0);
     }
 
     void friendLastSeen() {
