@@ -108,8 +108,8 @@ struct SessionOnFolder {
 QList<QByteArray> StoredLines(const SessionOnFolder& on) {
     QList<QByteArray> lines;
     const auto servers =
-        monitor::ReadDialogServers(platform::IniFile(on.folder.Path("Vantor.ini")));
-    for (const monitor::DialogServer& server : servers.value_or(QList<monitor::DialogServer>())) {
+        monitor::ReadStoredServers(platform::IniFile(on.folder.Path("Vantor.ini")));
+    for (const monitor::StoredServer& server : servers.value_or(QList<monitor::StoredServer>())) {
         lines.append(server.Line());
     }
     return lines;

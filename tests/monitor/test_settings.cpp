@@ -46,8 +46,8 @@ class TestSettings : public QObject {
 
 private Q_SLOTS:
     void keyNames();
-    void parseServerLine_data();
-    void parseServerLine();
+    void listReading_data();
+    void listReading();
     void makeServerLine_data();
     void makeServerLine();
     void loadStopsAtFirstGapAndKeepsPlayers();
@@ -80,7 +80,7 @@ void TestSettings::keyNames() {
     QCOMPARE(monitor::NickKey(10), QByteArray("Nick10"));
 }
 
-void TestSettings::parseServerLine_data() {
+void TestSettings::listReading_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<QByteArray>("port");
@@ -124,12 +124,12 @@ void TestSettings::parseServerLine_data() {
                             << QByteArray();
 }
 
-void TestSettings::parseServerLine() {
+void TestSettings::listReading() {
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, address);
     QFETCH(QByteArray, port);
     QFETCH(QByteArray, name);
-    const monitor::ServerLine line = monitor::ParseServerLine(value);
+    const monitor::StoredServer line = monitor::ReadServerLine(value, monitor::kListReading);
     QCOMPARE(line.address, address);
     QCOMPARE(line.port, port);
     QCOMPARE(line.name, name);
