@@ -589,7 +589,7 @@ bool MonitorSession::JoinServer(const ServerTexts& entry, int index, bool specta
             line = entry.address + ':' + entry.port;  // the file went meanwhile
         }
         m_prompter->Message(kMessageCaption,
-                            NotAJoinTargetMessage(ServerKey(std::max(index, 0) + 1), line),
+                            NotAJoinTargetMessage(kServerPlaces.Key(std::max(index, 0) + 1), line),
                             platform::PromptIcon::Error);
         return false;
     }

@@ -6,24 +6,11 @@
 
 namespace monitor {
 
-QByteArray NumberedKey(QByteArrayView prefix, int position) {
-    QByteArray key = prefix.toByteArray();
-    if (position < 10) {
-        key += '0';
-    }
-    key += QByteArray::number(position);
-    return key;
-}
-
-QByteArray ServerKey(int position) {
-    return NumberedKey("Server", position);
-}
-
 QString StoredPortMessage(const QString& monitorFolder, int position, QByteArrayView port) {
     return platform::NotAnIntegerMessage(
         QString::fromLatin1(port),
         platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName)),
-        ServerKey(position + 1));
+        kServerPlaces.Key(position + 1));
 }
 
 bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
@@ -40,13 +27,9 @@ bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
     }
     table.count = 0;
     const platform::IniSnapshot ini(path);
-    for (int position = 1; position <= kServerCapacity; ++position) {
-        const QByteArray value = ini.ReadString(kServersSection, ServerKey(position));
-        if (value.isEmpty()) {
-            break;
-        }
+    for (const QByteArray& value : kServerPlaces.ReadUpToGap(ini.Text())) {
         StoredServer line = ReadServerLine(value, kListReading);
-        ServerEntry& entry = table.entries[position - 1];
+        ServerEntry& entry = table.entries[table.count];
         entry.address = std::move(line.address);
         entry.port = std::move(line.port);
         entry.name = std::move(line.name);
@@ -58,7 +41,7 @@ bool LoadServerList(const QString& monitorFolder, ServerTable& table) {
 QByteArray StoredServerLine(const QString& monitorFolder, int position) {
     return platform::IniFile(
                platform::InFolder(monitorFolder, QString::fromLatin1(kSettingsFileName)))
-        .ReadString(kServersSection, ServerKey(position + 1));
+        .ReadString(kServersSection, kServerPlaces.Key(position + 1));
 }
 
 std::optional<QList<StoredServer>> ReadStoredServers(const platform::IniFile& file) {
@@ -67,11 +50,7 @@ std::optional<QList<StoredServer>> ReadStoredServers(const platform::IniFile& fi
     }
     QList<StoredServer> servers;
     const platform::IniSnapshot snapshot(file.Path());
-    for (int position = 1; position <= kServerCapacity; ++position) {
-        const QByteArray value = snapshot.ReadString(kServersSection, ServerKey(position));
-        if (value.isEmpty()) {
-            break;
-        }
+    for (const QByteArray& value : kServerPlaces.ReadUpToGap(snapshot.Text())) {
         servers.append(ReadServerLine(value, kDialogReading));
     }
     return servers;
@@ -84,16 +63,9 @@ WriteListResult WriteStoredServers(const QString& path, const QList<QByteArray>&
     if (count > kServerCapacity) {
         return WriteListResult::TooMany;
     }
-    std::vector<platform::IniValue> writes;
-    for (int position = 1; position <= count; ++position) {
-        writes.push_back({kServersSection.toByteArray(), ServerKey(position), lines[position - 1]});
-    }
-    if (clearRest) {
-        for (int position = count + 1; position <= kServerCapacity; ++position) {
-            writes.push_back({kServersSection.toByteArray(), ServerKey(position), {}});
-        }
-    }
-    if (const platform::Result written = platform::WriteIniValues(path, writes, writer); !written) {
+    if (const platform::Result written =
+            platform::WriteIniValues(path, kServerPlaces.Writes(lines, clearRest), writer);
+        !written) {
         if (error != nullptr) {
             *error = written.Message();
         }

@@ -12,6 +12,7 @@
 
 #include "kestrava/game_files.h"
 #include "monitor/query/records.h"
+#include "monitor/settings/numbered_section.h"
 #include "monitor/settings/server_address.h"
 #include "platform/ini_file.h"
 
@@ -20,10 +21,8 @@ namespace monitor {
 inline constexpr QByteArrayView kSettingsFileName = kestrava::kMonitorSettingsFileName;
 inline constexpr QByteArrayView kServersSection = "Halcyra.Servers";
 
-// prefix + the position in at least two digits: "Nick01", "Server20".
-QByteArray NumberedKey(QByteArrayView prefix, int position);
 // "Server01" ... "Server09", "Server10" ... "Server20".
-QByteArray ServerKey(int position);
+inline constexpr NumberedSection kServerPlaces{kServersSection, "Server", kServerCapacity};
 
 // The message for a stored server whose port is not a number: the conversion message with a
 // line naming Vantor.ini and the key that holds it (position counts rows from 0).

@@ -32,7 +32,7 @@ QList<QByteArray> StoredServers(const MonitorOnFolder& monitor) {
     const platform::IniFile file(monitor.folder.Path("Vantor.ini"));
     QList<QByteArray> values;
     for (int position = 1; position <= 21; ++position) {
-        values.append(file.ReadString("Halcyra.Servers", monitor::ServerKey(position)));
+        values.append(file.ReadString("Halcyra.Servers", monitor::kServerPlaces.Key(position)));
     }
     return values;
 }

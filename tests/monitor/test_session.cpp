@@ -34,7 +34,7 @@ const QByteArray kModPicture = "mod picture";
 QByteArray ServersIni(const QList<QByteArray>& lines, const QByteArray& more = {}) {
     QByteArray ini = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < lines.size(); ++i) {
-        ini += monitor::ServerKey(i + 1) + '=' + lines[i] + "\r\n";
+        ini += monitor::kServerPlaces.Key(i + 1) + '=' + lines[i] + "\r\n";
     }
     return ini + more;
 }
