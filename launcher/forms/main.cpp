@@ -167,12 +167,13 @@ void TfrmMain::ShowMovieFile(const QString& fileName) {
     Edit1().setText(fileName);
 }
 
-void TfrmMain::ChooseMap(const QString& mask, const QString& defaultMap) {
+std::optional<QString> TfrmMain::ChooseMap(const QString& mask, const QString& defaultMap) {
+    std::optional<QString> chosen;
     TfrmMapps chooser(
-        m_session.LauncherFolder(),
-        [this](const QString& mapName) { m_session.ComposeLaunch(mapName); }, this);
+        m_session.LauncherFolder(), [&chosen](const QString& mapName) { chosen = mapName; }, this);
     chooser.Prepare(mask, defaultMap);
     chooser.exec();
+    return chosen;
 }
 
 void TfrmMain::ChooseMovie() {

@@ -75,7 +75,7 @@ private:
     void ResetModeButtons() override;
     void SetServersLit(bool lit) override;
     void ShowMovieFile(const QString& fileName) override;
-    void ChooseMap(const QString& mask, const QString& defaultMap) override;
+    std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) override;
     void ChooseMovie() override;
     void ChooseSkin(int skinNumber) override;
     void ShowAbout() override;
@@ -94,7 +94,7 @@ private:
     QLineEdit& Edit1();
     void SetHiddenLooks();
     void Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick);
-    void Arm(int intervalMs) { m_session.Arm(intervalMs); }
+    void HoverEntered(HoverLook look) { m_session.HoverEntered(look); }
     // The forms, made at their first use.
     TfrmMovie& MovieForm();
     TfrmAbout& AboutForm();

@@ -67,8 +67,23 @@ void LauncherSession::Arm(int intervalMs) {
     ArmTimer(*m_timer1, intervalMs);
 }
 
+void LauncherSession::HoverEntered(HoverLook look) {
+    switch (look) {
+        case HoverLook::ModeLabels:
+            Arm(300);
+            return;
+        case HoverLook::GameLabel:
+        case HoverLook::DuelPicture:
+        case HoverLook::GameTypeCaption:
+        case HoverLook::ExitLabel:
+            Arm(200);
+            return;
+    }
+}
+
 void LauncherSession::Timer1Timer() {
     m_timer1->SetEnabled(false);
+    std::optional<QString> chosenMap;
     if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
         switch (*action) {
             case PendingAction::Exit:
@@ -100,12 +115,16 @@ void LauncherSession::Timer1Timer() {
                 break;
             default:
                 if (const std::optional<GameType> type = GameTypeOf(*action)) {
-                    ChooseMap(*type);
+                    chosenMap = ChooseMap(*type);
                 }
                 break;
         }
     }
     m_view->ResetModeButtons();
+    // The chooser's answer is acted on here, with this firing done, never from inside it.
+    if (chosenMap) {
+        ComposeLaunch(*chosenMap);
+    }
 }
 
 bool LauncherSession::PassesFirstRunCheck() {
@@ -174,10 +193,12 @@ void LauncherSession::ExitClick() {
     m_state.pending.Set(PendingAction::Exit);
 }
 
-void LauncherSession::ChooseMap(GameType type) {
+std::optional<QString> LauncherSession::ChooseMap(GameType type) {
     m_timer1->SetEnabled(false);
-    m_view->ChooseMap(QString::fromUtf16(InfoOf(type).mapMask), m_state.defaultMap);
+    std::optional<QString> chosen =
+        m_view->ChooseMap(QString::fromUtf16(InfoOf(type).mapMask), m_state.defaultMap);
     m_view->ResetModeButtons();
+    return chosen;
 }
 
 void LauncherSession::ComposeLaunch(const QString& mapName) {
