@@ -305,31 +305,31 @@ void LauncherSession::CreateShortcut(bool tellOutcome) {
     msLink link;
     QString error;
     const QString desktop = link.SpecialFolderPath(&error);
+    // The lookup's and the write's own "Error" boxes show at every write, the start-up one too;
+    // only the outcome ("Success" or "Failure") is told on request alone.
     if (desktop.isEmpty()) {
         // Without a desktop folder there is nowhere sensible to write the shortcut.
-        if (tellOutcome) {
-            m_prompter.Message(u"Error"_s, error, platform::PromptIcon::None,
-                               platform::PromptOwner::None);
-        }
+        m_prompter.Message(u"Error"_s, error, platform::PromptIcon::None,
+                           platform::PromptOwner::None);
         return;
     }
     const platform::Result created = link.CreateShortcut(
         m_selfProgram, m_selfArguments, m_folder, desktop, QString::fromUtf16(kShortcutName));
+    if (!created && !created.Message().isEmpty()) {
+        // The save's error box stands on its own; a missing folder is told over the window.
+        const bool saveFailed = created.Message().startsWith(u"IPersistFile"_s);
+        m_prompter.Message(
+            u"Error"_s, created.Message(), platform::PromptIcon::None,
+            saveFailed ? platform::PromptOwner::None : platform::PromptOwner::MainWindow);
+    }
     if (!tellOutcome) {
-        return;  // the start-up creation stays silent, so a lasting failure does not nag
+        return;
     }
     if (created) {
         m_prompter.Message(u"Success"_s,
                            u"A shortcut to 'Kestrava'\n has been created on your Desktop"_s,
                            platform::PromptIcon::Information);
         return;
-    }
-    if (!created.Message().isEmpty()) {
-        // The save's error box stands on its own; a missing folder is told over the window.
-        const bool saveFailed = created.Message().startsWith(u"IPersistFile"_s);
-        m_prompter.Message(
-            u"Error"_s, created.Message(), platform::PromptIcon::None,
-            saveFailed ? platform::PromptOwner::None : platform::PromptOwner::MainWindow);
     }
     m_prompter.Message(u"Failure"_s, u"Could not create a shortcut to 'Kestrava' on your desktop"_s,
                        platform::PromptIcon::Error);

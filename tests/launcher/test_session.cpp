@@ -489,6 +489,17 @@ void TestSession::shortcutSteps() {
     QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
     QCOMPARE(m_prompter.shown[1].icon, platform::PromptIcon::Error);
     QCOMPARE(m_prompter.shown[1].owner, platform::PromptOwner::MainWindow);
+
+    // The write at start-up tells no outcome, but the write's own "Error" box still shows.
+    m_prompter = testsupport::RecordingPrompter();
+    QVERIFY(QDir().mkpath(Shortcut()));
+    Start();
+    QDir().rmdir(Shortcut());
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
+    QVERIFY(m_prompter.shown[0].text.startsWith("IPersistFile->Save() Error\n"));
+    QCOMPARE(m_prompter.shown[0].icon, platform::PromptIcon::None);
+    QCOMPARE(m_prompter.shown[0].owner, platform::PromptOwner::None);
 }
 
 QTEST_GUILESS_MAIN(TestSession)
