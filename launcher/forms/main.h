@@ -76,7 +76,7 @@ private:
     void SetServersLit(bool lit) override;
     void ShowMovieFile(const QString& fileName) override;
     std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) override;
-    void ChooseMovie() override;
+    std::optional<QString> ChooseMovie() override;
     void ChooseSkin(int skinNumber) override;
     void ShowAbout() override;
     void ShowInitialising() override;
@@ -108,6 +108,7 @@ private:
 
     TfrmError* m_frmError = nullptr;
     TfrmMovie* m_frmMovie = nullptr;
+    std::optional<QString> m_chosenMovie;  // the movie chooser's answer while it is open
     TfrmAbout* m_frmAbout = nullptr;
     TfrmInit* m_frmInit = nullptr;
     TfrmFirst* m_frmFirst = nullptr;

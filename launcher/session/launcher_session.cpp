@@ -84,6 +84,7 @@ void LauncherSession::HoverEntered(HoverLook look) {
 void LauncherSession::Timer1Timer() {
     m_timer1->SetEnabled(false);
     std::optional<QString> chosenMap;
+    std::optional<QString> chosenMovie;
     if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
         switch (*action) {
             case PendingAction::Exit:
@@ -98,7 +99,7 @@ void LauncherSession::Timer1Timer() {
                 break;
             }
             case PendingAction::Movie:
-                m_view->ChooseMovie();
+                chosenMovie = m_view->ChooseMovie();
                 m_view->ResetModeButtons();
                 break;
             case PendingAction::Document:
@@ -121,9 +122,12 @@ void LauncherSession::Timer1Timer() {
         }
     }
     m_view->ResetModeButtons();
-    // The chooser's answer is acted on here, with this firing done, never from inside it.
+    // A chooser's answer is acted on here, with this firing done, never from inside it.
     if (chosenMap) {
         ComposeLaunch(*chosenMap);
+    }
+    if (chosenMovie) {
+        StartMovie(*chosenMovie);
     }
 }
 

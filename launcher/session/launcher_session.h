@@ -44,8 +44,9 @@ public:
     // (without ".unr"), nullopt when it was closed without one. The session acts on the answer
     // once the chooser is closed.
     virtual std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) = 0;
-    // The movie chooser; a chosen movie comes back through LauncherSession::StartMovie.
-    virtual void ChooseMovie() = 0;
+    // The movie chooser: the movie program its "Start Selected" chose, nullopt when it was
+    // closed without one. The session acts on the answer once the chooser is closed.
+    virtual std::optional<QString> ChooseMovie() = 0;
     // The skin chooser, on the skin in use.
     virtual void ChooseSkin(int skinNumber) = 0;
     virtual void ShowAbout() = 0;
@@ -101,8 +102,8 @@ public:
     void Close();
     // The window lit a hover look: Timer1 runs the look's delay (the session owns every delay).
     void HoverEntered(HoverLook look);
-    // Timer1's firing: the first pending action, then the pressed looks released; a map chosen
-    // meanwhile is composed after that.
+    // Timer1's firing: the first pending action, then the pressed looks released; a map or
+    // movie chosen meanwhile is acted on after that.
     void Timer1Timer();
 
     // The controls.
@@ -124,9 +125,6 @@ public:
     void UseAlternateIntroduction();
     void ChooseMovie();
 
-    // From the movie chooser.
-    void StartMovie(const QString& fileName);
-
     // Opens launcher folder + path through the shell ("Website" names an address, passed
     // unchanged); a missing file is reported with name.
     void OpenDocument(const QString& path, const QString& name);
@@ -138,6 +136,7 @@ private:
     void CreateProfileForIntroduction();
     std::optional<QString> ChooseMap(GameType type);
     void ComposeLaunch(const QString& mapName);
+    void StartMovie(const QString& fileName);
     void LaunchRoutine(const QString& program, const QString& parameters);
     void MissingFileReport(const QString& name, const QString& detail = {});
     void CreateShortcut(bool tellOutcome);

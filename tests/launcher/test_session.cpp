@@ -55,11 +55,9 @@ public:
                       .arg(mask, defaultMap, timer->IsEnabled() ? " (timer running)" : "");
         return mapToStart.isEmpty() ? std::nullopt : std::optional<QString>(mapToStart);
     }
-    void ChooseMovie() override {
+    std::optional<QString> ChooseMovie() override {
         events << "movie chooser";
-        if (!movieToStart.isEmpty()) {
-            session->StartMovie(movieToStart);
-        }
+        return movieToStart.isEmpty() ? std::nullopt : std::optional<QString>(movieToStart);
     }
     void ChooseSkin(int skinNumber) override {
         events << QStringLiteral("skin %1").arg(skinNumber);
@@ -280,7 +278,7 @@ void TestSession::timerServesOneActionPerFiring() {
     m_view.movieToStart = "Intro.exe";
     m_timer->Fire();
     QCOMPARE(TakeEvents(),
-             QStringList({"movie chooser", "movie file Intro.exe", "reset", "reset"}));
+             QStringList({"movie chooser", "reset", "reset", "movie file Intro.exe"}));
     QVERIFY(m_timer->IsEnabled());  // the chosen movie armed the document
     QCOMPARE(m_timer->Interval(), 500);
     QVERIFY(testsupport::RecordedRuns(SystemPath("Kestrava/Intro.exe")).isEmpty());
