@@ -1,6 +1,9 @@
 // Start-up of Vantor and Halcyra on a real X display, each beside a floor program of its shape
-// built here: the time from exec to the first window being mapped and the resident memory one
-// second later, median of 7, started in turns in the same run. Prints figures beside targets.
+// built here, and Vantor beside XQF (the desktop server browser players use instead) where it is
+// installed: the time from exec to the first window being mapped and the resident memory one
+// second later, median of 9, started in turns in the same run, with a session bus of their own
+// as on a desktop. Prints figures beside targets, and what each piece of work that the programs
+// no longer do before their window shows would cost (the floor started with it, minus the floor).
 //
 // Needs DISPLAY (scripts/bench.sh starts Xvfb when there is none); without one it prints a
 // line saying so and ends.
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -33,13 +37,14 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr int kMapLimitMs = 15000;
-constexpr double kTargetTimeRatio = 1.15;
-constexpr double kTargetExtraMb = 2.0;
+constexpr double kTargetTimeRatio = 1.00;
+constexpr double kTargetExtraMb = 1.5;
 
 struct Sample {
     double mappedMs = -1;
+    double cpuMs = -1;  // the process's time on a processor until then, all threads
     double residentMb = -1;
 };
 
@@ -69,6 +74,22 @@ double ResidentMb(pid_t pid) {
         }
     }
     return -1;
+}
+
+// Time on a processor of all the process's threads, from the scheduler's figures (nanoseconds):
+// unlike the wall time it does not grow when other programs keep the machine busy.
+double CpuMs(pid_t pid) {
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = 0;
+    bool any = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            total += stat.read(64).split(' ').value(0).toDouble() / 1e6;
+            any = true;
+        }
+    }
+    return any ? total : -1;
 }
 
 // The X connection, watching every window mapped on the root window.
@@ -147,6 +168,7 @@ Sample RunOnce(MapWatch& watch, const Program& program) {
     }
     if (watch.WaitForMap(since, kMapLimitMs)) {
         sample.mappedMs = double(since.nsecsElapsed()) / 1e6;
+        sample.cpuMs = CpuMs(pid);
         QThread::msleep(1000);
         sample.residentMb = ResidentMb(pid);
     }
@@ -166,33 +188,134 @@ bool WriteGameFolder(const QString& system) {
            platform::WriteWholeFile(system + "UnrealTournament.ini", gameIni);
 }
 
-void Report(const char* title, Program& program, Program& floor) {
-    std::vector<double> programMs, programMb, floorMs, floorMb;
+double MedianMs(const Program& program) {
+    std::vector<double> values;
     for (const Sample& s : program.samples) {
-        programMs.push_back(s.mappedMs);
-        programMb.push_back(s.residentMb);
+        values.push_back(s.mappedMs);
     }
-    for (const Sample& s : floor.samples) {
-        floorMs.push_back(s.mappedMs);
-        floorMb.push_back(s.residentMb);
+    return Median(values);
+}
+
+double MedianCpuMs(const Program& program) {
+    std::vector<double> values;
+    for (const Sample& s : program.samples) {
+        values.push_back(s.cpuMs);
     }
-    const double pMs = Median(programMs), fMs = Median(floorMs);
-    const double pMb = Median(programMb), fMb = Median(floorMb);
-    std::printf("%s (real display, median of %d, exec to window mapped; resident 1 s later)\n",
-                title, kRounds);
-    std::printf("  %-8s %7.1f ms  %6.1f MB\n", program.label, pMs, pMb);
-    std::printf("  %-8s %7.1f ms  %6.1f MB\n", floor.label, fMs, fMb);
+    return Median(values);
+}
+
+double MedianMb(const Program& program) {
+    std::vector<double> values;
+    for (const Sample& s : program.samples) {
+        values.push_back(s.residentMb);
+    }
+    return Median(values);
+}
+
+void Report(const char* title, const Program& program, const Program& floor) {
+    const double pMs = MedianMs(program), fMs = MedianMs(floor);
+    const double pMb = MedianMb(program), fMb = MedianMb(floor);
+    std::printf(
+        "%s (real display, median of %d, exec to window mapped [processor time until "
+        "then]; resident 1 s later)\n",
+        title, kRounds);
+    std::printf("  %-8s %7.1f ms [%5.1f ms]  %6.1f MB\n", program.label, pMs, MedianCpuMs(program),
+                pMb);
+    std::printf("  %-8s %7.1f ms [%5.1f ms]  %6.1f MB\n", floor.label, fMs, MedianCpuMs(floor),
+                fMb);
     std::printf("  time ratio %.2fx (target <= %.2fx)   memory %+.1f MB (target <= +%.1f MB)\n",
                 pMs / fMs, kTargetTimeRatio, pMb - fMb, kTargetExtraMb);
 }
 
 void ReportReference(const char* title, const Program& program) {
-    std::vector<double> ms, mb;
-    for (const Sample& s : program.samples) {
-        ms.push_back(s.mappedMs);
-        mb.push_back(s.residentMb);
+    std::printf("%s:\n  %-8s %7.1f ms [%5.1f ms]  %6.1f MB\n", title, program.label,
+                MedianMs(program), MedianCpuMs(program), MedianMb(program));
+}
+
+// A private session bus for the runs, as a desktop session has one: the programs' D-Bus work
+// (notification area, notices) is then part of what is measured. Ends with the benchmark.
+class SessionBus {
+public:
+    bool Start() {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char program[] = "dbus-daemon";
+        char session[] = "--session";
+        char nofork[] = "--nofork";
+        char print[] = "--print-address=1";
+        char* argv[] = {program, session, nofork, print, nullptr};
+        const int spawned = posix_spawnp(&m_pid, program, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        if (spawned != 0) {
+            ::close(pipeFds[0]);
+            m_pid = 0;
+            return false;
+        }
+        QByteArray address;
+        char buffer[512];
+        pollfd waitFor{pipeFds[0], POLLIN, 0};
+        QElapsedTimer since;
+        since.start();
+        while (!address.contains('\n') && address.size() < 4096 && since.elapsed() < 5000) {
+            if (::poll(&waitFor, 1, 100) <= 0) {
+                continue;
+            }
+            const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            address.append(buffer, got);
+        }
+        ::close(pipeFds[0]);
+        address = address.trimmed();
+        if (address.isEmpty()) {
+            return false;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        return true;
     }
-    std::printf("%s:\n  %-8s %7.1f ms  %6.1f MB\n", title, program.label, Median(ms), Median(mb));
+    ~SessionBus() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+QString FindXqf() {
+    for (const char* path : {"/usr/games/xqf", "/usr/bin/xqf", "/usr/local/bin/xqf"}) {
+        if (QFileInfo(QString::fromLatin1(path)).isExecutable()) {
+            return QString::fromLatin1(path);
+        }
+    }
+    return {};
+}
+
+// Each program of the round in turn, the order turned by one every round.
+bool RunRound(MapWatch& watch, const std::vector<Program*>& programs, int round) {
+    const std::size_t count = programs.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        Program* program = programs[(k + std::size_t(round)) % count];
+        const Sample sample = RunOnce(watch, *program);
+        if (sample.mappedMs < 0) {
+            std::fprintf(stderr, "bench_display_startup: %s showed no window\n", program->label);
+            return false;
+        }
+        program->samples.push_back(sample);
+    }
+    return true;
 }
 
 }  // namespace
@@ -236,16 +359,46 @@ int main(int argc, char** argv) {
                                   : "on disk (no /dev/shm); Vantor's lock sync adds its time");
     qunsetenv("QT_QPA_PLATFORM");
 
+    SessionBus bus;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool hasBus = bus.Start();
+    std::printf("session bus: %s\n", hasBus ? "a private dbus-daemon, as a desktop session has"
+                                            : "none (dbus-daemon did not start)");
+
     const QStringList onFolder{QStringLiteral("--system-folder"), system};
+    const QString floorPath = here + QStringLiteral("/floor_vantor");
     Program vantor{"Vantor", build + QStringLiteral("/monitor/Vantor"), onFolder, {}};
-    Program vantorFloor{"floor", here + QStringLiteral("/floor_vantor"), {}, {}};
+    Program vantorFloor{"floor", floorPath, {}, {}};
     Program halcyra{"Halcyra", build + QStringLiteral("/launcher/Halcyra"), onFolder, {}};
     Program halcyraFloor{"floor", here + QStringLiteral("/floor_halcyra"), {}, {}};
     // A reference, not a floor: the bare picture window without Halcyra's menu bar.
     Program halcyraBare{
         "picture", here + QStringLiteral("/floor_halcyra"), {QStringLiteral("--picture-only")}, {}};
-    Program* all[] = {&vantor, &vantorFloor, &halcyra, &halcyraFloor, &halcyraBare};
-    for (Program* program : all) {
+    const QString xqfPath = FindXqf();
+    Program xqf{"XQF", xqfPath, {}, {}};
+    // The pieces of work the programs no longer do before their window shows.
+    struct Saving {
+        const char* what;
+        Program withIt;
+    };
+    std::vector<Saving> savings{
+        {"notification area probe and icon, now after the window shows",
+         {"floor+", floorPath, {QStringLiteral("--with-tray-probe")}, {}}},
+        {"session bus connection (desktop notices), now after the window shows",
+         {"floor+", floorPath, {QStringLiteral("--with-session-bus")}, {}}},
+        {"image reader's plugin list (PNG pictures read by libpng)",
+         {"floor+", floorPath, {QStringLiteral("--with-image-reader")}, {}}},
+        {"SQLite library, now loaded when the history opens",
+         {"floor+", floorPath, {QStringLiteral("--with-sqlite")}, {}}},
+    };
+    std::vector<Program*> programs{&vantor, &vantorFloor, &halcyra, &halcyraFloor, &halcyraBare};
+    if (!xqfPath.isEmpty()) {
+        programs.push_back(&xqf);
+    }
+    for (Saving& saving : savings) {
+        programs.push_back(&saving.withIt);
+    }
+    for (Program* program : programs) {
         if (!QFileInfo(program->path).isExecutable()) {
             std::fprintf(stderr, "bench_display_startup: %s is not built\n",
                          qPrintable(program->path));
@@ -255,29 +408,36 @@ int main(int argc, char** argv) {
         RunOnce(watch, *program);
     }
     for (int round = 0; round < kRounds; ++round) {
-        // Each program and its floor in turn, the order swapped every round.
-        for (int pair = 0; pair < 2; ++pair) {
-            Program* first = all[pair * 2 + (round % 2)];
-            Program* second = all[pair * 2 + 1 - (round % 2)];
-            for (Program* program : {first, second}) {
-                const Sample sample = RunOnce(watch, *program);
-                if (sample.mappedMs < 0) {
-                    std::fprintf(stderr, "bench_display_startup: %s showed no window\n",
-                                 program->label);
-                    return 1;
-                }
-                program->samples.push_back(sample);
-            }
-        }
-        const Sample bare = RunOnce(watch, halcyraBare);
-        if (bare.mappedMs >= 0) {
-            halcyraBare.samples.push_back(bare);
+        if (!RunRound(watch, programs, round)) {
+            return 1;
         }
     }
     Report("Vantor start-up, 20 stored servers", vantor, vantorFloor);
+    if (xqfPath.isEmpty()) {
+        std::printf("Vantor beside XQF: skipped (XQF is not installed; Debian package xqf)\n");
+    } else {
+        std::printf(
+            "Vantor beside XQF 1.0.6, the desktop server browser (same run, median of %d)\n",
+            kRounds);
+        std::printf("  %-8s %7.1f ms [%5.1f ms]  %6.1f MB\n", vantor.label, MedianMs(vantor),
+                    MedianCpuMs(vantor), MedianMb(vantor));
+        std::printf("  %-8s %7.1f ms [%5.1f ms]  %6.1f MB\n", xqf.label, MedianMs(xqf),
+                    MedianCpuMs(xqf), MedianMb(xqf));
+        std::printf("  time ratio %.2fx (target <= 1.00x)\n", MedianMs(vantor) / MedianMs(xqf));
+    }
     Report("Halcyra start-up (floor: a main window with a menu bar over a 300 x 415 picture)",
            halcyra, halcyraFloor);
     ReportReference("  for reference, the bare 300 x 434 picture window without a menu bar",
                     halcyraBare);
+    std::printf(
+        "Savings: what each piece would cost before the window shows (floor with it, "
+        "minus the floor; median of %d)\n",
+        kRounds);
+    for (const Saving& saving : savings) {
+        std::printf("  %+6.1f ms [%+5.1f ms]  %+5.1f MB  %s\n",
+                    MedianMs(saving.withIt) - MedianMs(vantorFloor),
+                    MedianCpuMs(saving.withIt) - MedianCpuMs(vantorFloor),
+                    MedianMb(saving.withIt) - MedianMb(vantorFloor), saving.what);
+    }
     return 0;
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev clang-format
-          libsqlite3-dev scdoc man-db bsdextrautils appstream dbus-daemon)
+          libsqlite3-dev libpng-dev scdoc man-db bsdextrautils appstream dbus-daemon)
 # scdoc builds the manual pages, man-db and bsdextrautils (col) check them, appstream validates
 # the software-centre metadata, dbus-daemon runs the private bus of the notification tests.
 # (scripts/screenshots.sh, run by hand, also wants xvfb, openbox, scrot and xdotool.)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <utility>
 
 #include "monitor/forms/tray_window.h"
 #include "monitor/session/monitor_session.h"
@@ -20,15 +21,26 @@ const QString kJoinAction = u"join"_s;
 }  // namespace
 
 DesktopNotices::DesktopNotices(MonitorSession& session, TrayWindow& tray, QWidget& window,
-                               std::unique_ptr<platform::DesktopNotifications> desktop,
-                               std::function<void(int)> showRow, QObject* parent)
+                               DesktopMaker makeDesktop, std::function<void(int)> showRow,
+                               QObject* parent)
     : QObject(parent),
       m_session(session),
       m_tray(tray),
       m_window(window),
-      m_desktop(std::move(desktop)),
+      m_makeDesktop(std::move(makeDesktop)),
       m_showRow(std::move(showRow)) {
+    m_session.Watch().SetView(this);
+}
+
+void DesktopNotices::Settle() {
+    if (m_isSettled) {
+        return;
+    }
+    m_isSettled = true;
     connect(m_tray.Icon(), &QSystemTrayIcon::messageClicked, this, &DesktopNotices::MessageClicked);
+    if (m_makeDesktop) {
+        m_desktop = std::exchange(m_makeDesktop, nullptr)();
+    }
     if (m_desktop) {
         m_desktop->SetActionHandler([this](const QString& key, const QString& action) {
             if (action == kJoinAction) {
@@ -45,7 +57,6 @@ DesktopNotices::DesktopNotices(MonitorSession& session, TrayWindow& tray, QWidge
         });
         m_desktop->Probe();
     }
-    m_session.Watch().SetView(this);
 }
 
 DesktopNotices::~DesktopNotices() {
@@ -53,6 +64,7 @@ DesktopNotices::~DesktopNotices() {
 }
 
 void DesktopNotices::ShowNotice(const ServerNotice& notice) {
+    Settle();
     m_lastMessage = notice.summary;
     if (!m_desktop || m_desktop->CurrentState() == platform::DesktopNotifications::State::Missing) {
         ShowInFallback(notice);

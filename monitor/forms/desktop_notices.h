@@ -28,11 +28,12 @@ public:
     // The desktop file's id, given with the notices so the desktop shows whose they are.
     static constexpr const char* kDesktopEntry = "kestrava-vantor";
 
-    // desktop: the notification service's client; null: none on this desktop. showRow brings
-    // the window up with a row selected.
+    // makeDesktop: makes the notification service's client (null: none on this desktop); it is
+    // called once, by Settle() or the first notice. showRow brings the window up with a row
+    // selected.
+    using DesktopMaker = std::function<std::unique_ptr<platform::DesktopNotifications>()>;
     DesktopNotices(MonitorSession& session, TrayWindow& tray, QWidget& window,
-                   std::unique_ptr<platform::DesktopNotifications> desktop,
-                   std::function<void(int row)> showRow, QObject* parent);
+                   DesktopMaker makeDesktop, std::function<void(int row)> showRow, QObject* parent);
     ~DesktopNotices() override;
 
     void ShowNotice(const ServerNotice& notice) override;
@@ -42,7 +43,13 @@ public:
     Path LastPath() const { return m_lastPath; }
     // How often the taskbar's attention hint was asked for.
     int AttentionRequests() const { return m_attentionRequests; }
-    platform::DesktopNotifications* Desktop() const { return m_desktop.get(); }
+    platform::DesktopNotifications* Desktop() {
+        Settle();
+        return m_desktop.get();
+    }
+    // Once the window is on screen: the notification service is asked what it offers (D-Bus
+    // round trips), the tray's message clicks are taken. Before any notice at the latest.
+    void Settle();
 
     // A click on the tray's message: the server of the last message there is shown.
     void MessageClicked();
@@ -57,7 +64,9 @@ private:
     MonitorSession& m_session;
     TrayWindow& m_tray;
     QWidget& m_window;
+    DesktopMaker m_makeDesktop;
     std::unique_ptr<platform::DesktopNotifications> m_desktop;
+    bool m_isSettled = false;
     std::function<void(int)> m_showRow;
     QHash<QString, ServerNotice> m_sent;  // the last notice sent per server, by key
     QString m_lastMessage;

@@ -21,6 +21,7 @@
 #include "monitor/history/history_chart.h"
 #include "monitor/history/history_round.h"
 #include "monitor/query/match_text.h"
+#include "platform/ui/after_first_paint.h"
 #include "platform/ui/picture_file.h"
 
 // The icons live in this library; a static library's resources must be registered by hand.
@@ -83,13 +84,19 @@ TfrmMain::TfrmMain(MonitorServices services, QWidget* parent) : QMainWindow(pare
     m_dialogs = std::make_unique<MonitorDialogs>(*m_session, *this);
     BuildWindow();
     m_tray = new TrayWindow(*this, std::move(services.notificationArea), [this] { Quit(); });
-    auto desktop = services.desktopNotices
-                       ? std::move(services.desktopNotices)
-                       : std::make_unique<platform::DesktopNotifications>(
-                             QDBusConnection::sessionBus(), QStringLiteral("Vantor"),
-                             QString::fromLatin1(DesktopNotices::kDesktopEntry));
+    // Made once the window is on screen: the session bus connection costs round trips.
+    DesktopNotices::DesktopMaker makeDesktop =
+        [given = std::make_shared<std::unique_ptr<platform::DesktopNotifications>>(std::move(
+             services.desktopNotices))]() -> std::unique_ptr<platform::DesktopNotifications> {
+        if (*given) {
+            return std::move(*given);
+        }
+        return std::make_unique<platform::DesktopNotifications>(
+            QDBusConnection::sessionBus(), QStringLiteral("Vantor"),
+            QString::fromLatin1(DesktopNotices::kDesktopEntry));
+    };
     m_notices = new DesktopNotices(
-        *m_session, *m_tray, *this, std::move(desktop),
+        *m_session, *m_tray, *this, std::move(makeDesktop),
         [this](int index) {
             m_tray->RestoreFromTray();
             SelectServerRow(index);
@@ -360,6 +367,17 @@ QMenu* TfrmMain::PopupMenu1() const {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!m_isSettleScheduled) {
+        m_isSettleScheduled = true;
+        // The notification area and the desktop's notification service are asked over D-Bus;
+        // the window shows first.
+        platform::AfterFirstPaint(*this, [this] {
+            m_tray->Settle();
+            if (m_notices != nullptr) {
+                m_notices->Settle();
+            }
+        });
+    }
     if (m_history && !m_isHistoryScheduled) {
         m_isHistoryScheduled = true;
         QTimer::singleShot(kHistoryOpenDelayMs, this, [this] { OpenHistory(); });

@@ -113,6 +113,7 @@ private:
     platform::WallClock m_systemWallClock;
     std::unique_ptr<HistoryKeeper> m_history;
     QString m_historyPath;
+    bool m_isSettleScheduled = false;
     bool m_isHistoryScheduled = false;
     std::unique_ptr<MonitorSession> m_session;
     std::unique_ptr<MonitorDialogs> m_dialogs;

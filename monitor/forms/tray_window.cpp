@@ -30,39 +30,60 @@ TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationAr
     QAction* cancel = m_menu->addAction("Cancel");
     cancel->setObjectName("Cancel1");  // the menu just closes
 
-    m_icon = new QSystemTrayIcon(window.windowIcon(), &window);
-    m_icon->setObjectName("TrayIcon1");
-    m_icon->setToolTip("Vantor - DblClick to Restore");
-    m_icon->setContextMenu(m_menu);
-    connect(m_icon, &QSystemTrayIcon::activated, this,
+    // The icon and the probe of the notification area (D-Bus round trips on most desktops) wait
+    // until the window is on screen: Settle(), or the first use of the icon.
+    m_areaPoll.setInterval(kAreaPollMs);
+    connect(&m_areaPoll, &QTimer::timeout, this, [this] {
+        if (!Icon()->isVisible() && HasNotificationArea()) {
+            Icon()->show();
+        }
+    });
+    window.installEventFilter(this);
+}
+
+QSystemTrayIcon* TrayWindow::Icon() {
+    if (m_icon == nullptr) {
+        m_icon = new QSystemTrayIcon(m_window.windowIcon(), &m_window);
+        m_icon->setObjectName("TrayIcon1");
+        m_icon->setToolTip("Vantor - DblClick to Restore");
+        m_icon->setContextMenu(m_menu);
+        connect(
+            m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                // Trays of the D-Bus kind (StatusNotifierItem) deliver an activation as Trigger
-                // and never a double click.
+                // Trays of the D-Bus kind (StatusNotifierItem) deliver an activation as
+                // Trigger and never a double click.
                 if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
                     RestoreFromTray();
                 }
             });
-    if (HasNotificationArea()) {
-        m_icon->show();
+    }
+    return m_icon;
+}
+
+void TrayWindow::Settle() {
+    if (m_isSettled) {
+        return;
+    }
+    m_isSettled = true;
+    const bool hasArea = HasNotificationArea();
+    if (hasArea) {
+        Icon()->show();
+    }
+    if (m_window.isVisible()) {
+        platform::SetTaskbarEntry(m_window, !hasArea);
     }
     // A notification area (a panel, an extension) may start after Vantor: its icon appears then,
     // without a press of the tray button.
-    m_areaPoll.setInterval(kAreaPollMs);
-    connect(&m_areaPoll, &QTimer::timeout, this, [this] {
-        if (!m_icon->isVisible() && HasNotificationArea()) {
-            m_icon->show();
-        }
-    });
     m_areaPoll.start();
-    window.installEventFilter(this);
 }
 
 bool TrayWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_window) {
         return false;
     }
-    if (event->type() == QEvent::Show) {
+    if (event->type() == QEvent::Show && m_isSettled) {
         // Before the window is mapped: window managers forget the state of a hidden window.
+        // (At the first show Settle() sets it, once the window is on screen.)
         platform::SetTaskbarEntry(m_window, !HasNotificationArea());
     } else if (event->type() == QEvent::WindowStateChange && m_window.isMinimized() &&
                m_window.isVisible() && HasNotificationArea()) {
@@ -81,7 +102,7 @@ void TrayWindow::MinimiseToTray() {
     // Without a notification area a hidden window could not be brought back: keep the taskbar
     // entry and minimise normally.
     if (HasNotificationArea()) {
-        m_icon->show();
+        Icon()->show();
         m_window.hide();
     } else {
         m_window.showMinimized();
@@ -96,7 +117,9 @@ void TrayWindow::RestoreFromTray() {
 
 void TrayWindow::HideIcon() {
     m_areaPoll.stop();
-    m_icon->hide();
+    if (m_icon != nullptr) {
+        m_icon->hide();
+    }
 }
 
 void TrayWindow::AddMenuAction(const QString& text, const char* objectName,

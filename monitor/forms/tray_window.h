@@ -31,7 +31,11 @@ public:
     // An item at the end of the icon menu.
     void AddMenuAction(const QString& text, const char* objectName, std::function<void()> run);
 
-    QSystemTrayIcon* Icon() const { return m_icon; }
+    // The icon, made at its first use.
+    QSystemTrayIcon* Icon();
+    // Once the window is on screen: the notification area is probed, the icon shown there and
+    // the taskbar entry set, and the look for a later notification area begins.
+    void Settle();
     QMenu* Menu() const { return m_menu; }
 
 protected:
@@ -42,7 +46,8 @@ private:
     std::function<bool()> m_notificationArea;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
-    QTimer m_areaPoll;  // looks for a notification area that starts after Vantor
+    QTimer m_areaPoll;
+    bool m_isSettled = false;  // looks for a notification area that starts after Vantor
 };
 
 }  // namespace monitor

@@ -1,13 +1,12 @@
 #include "monitor/history/history_store.h"
 
-#include <sqlite3.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 
+#include "monitor/history/sqlite_library.h"
 #include "platform/file_ops.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +20,11 @@ constexpr int kPruneBatch = 2000;
 // Rounds held in memory while the database stays busy; older ones go first beyond this.
 constexpr int kMaxPendingRounds = 120;
 
+// The library; only reached once a database is open, which needs it loaded.
+const SqliteLibrary& Lib() {
+    return *Sqlite();
+}
+
 // One use of a prepared statement of the store's cache, reset when it goes.
 class Statement {
 public:
@@ -31,27 +35,27 @@ public:
 
     bool IsPrepared() const { return m_stmt != nullptr; }
     Statement& Bind(int column, qint64 value) {
-        sqlite3_bind_int64(m_stmt, column, value);
+        Lib().bind_int64(m_stmt, column, value);
         return *this;
     }
     Statement& Bind(int column, const QByteArray& value) {
-        sqlite3_bind_blob(m_stmt, column, value.isEmpty() ? "" : value.constData(),
-                          int(value.size()), SQLITE_TRANSIENT);
+        Lib().bind_blob(m_stmt, column, value.isEmpty() ? "" : value.constData(), int(value.size()),
+                        SQLITE_TRANSIENT);
         return *this;
     }
-    int Step() { return IsPrepared() ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    int Step() { return IsPrepared() ? Lib().step(m_stmt) : SQLITE_ERROR; }
     void Reset() {
         if (m_stmt) {
-            sqlite3_reset(m_stmt);
-            sqlite3_clear_bindings(m_stmt);
+            Lib().reset(m_stmt);
+            Lib().clear_bindings(m_stmt);
         }
     }
-    qint64 Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    double Real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    qint64 Int(int column) const { return Lib().column_int64(m_stmt, column); }
+    bool IsNull(int column) const { return Lib().column_type(m_stmt, column) == SQLITE_NULL; }
+    double Real(int column) const { return Lib().column_double(m_stmt, column); }
     QByteArray Bytes(int column) const {
-        const void* data = sqlite3_column_blob(m_stmt, column);
-        const int size = sqlite3_column_bytes(m_stmt, column);
+        const void* data = Lib().column_blob(m_stmt, column);
+        const int size = Lib().column_bytes(m_stmt, column);
         return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
     }
 
@@ -130,10 +134,10 @@ sqlite3_stmt* HistoryStore::Prepared(const char* sql) const {
         return nullptr;
     }
     sqlite3_stmt*& prepared = m_statements[sql];
-    if (!prepared && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
-                                        nullptr) != SQLITE_OK) {
-        m_prepareFailure = sqlite3_extended_errcode(m_db);
-        sqlite3_finalize(prepared);
+    if (!prepared && Lib().prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
+                                      nullptr) != SQLITE_OK) {
+        m_prepareFailure = Lib().extended_errcode(m_db);
+        Lib().finalize(prepared);
         prepared = nullptr;
     }
     return prepared;
@@ -142,12 +146,12 @@ sqlite3_stmt* HistoryStore::Prepared(const char* sql) const {
 void HistoryStore::Close() {
     m_generation = -1;
     for (sqlite3_stmt* prepared : std::as_const(m_statements)) {
-        sqlite3_finalize(prepared);
+        Lib().finalize(prepared);
     }
     m_statements.clear();
     m_serverIds.clear();
     if (m_db) {
-        sqlite3_close_v2(m_db);
+        Lib().close_v2(m_db);
         m_db = nullptr;
     }
     m_isWritable = false;
@@ -155,18 +159,18 @@ void HistoryStore::Close() {
 
 platform::Result HistoryStore::Failure(const QString& what) const {
     const QString reason =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"the database is closed"_s;
+        m_db ? QString::fromUtf8(Lib().errmsg(m_db)) : u"the database is closed"_s;
     return platform::Result::Failure(u"History (%1): %2: %3"_s.arg(m_path, what, reason));
 }
 
 platform::Result HistoryStore::Exec(const char* sql) {
     char* message = nullptr;
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    const int rc = Lib().exec(m_db, sql, nullptr, nullptr, &message);
     if (rc == SQLITE_OK) {
         return {};
     }
-    const QString reason = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
-    sqlite3_free(message);
+    const QString reason = QString::fromUtf8(message ? message : Lib().errstr(rc));
+    Lib().free(message);
     return platform::Result::Failure(u"History (%1): %2"_s.arg(m_path, reason), rc);
 }
 
@@ -205,18 +209,22 @@ platform::Result HistoryStore::Open(const QString& path, QString* notice) {
 
 platform::Result HistoryStore::OpenFile(const QString& path, bool* isDamaged) {
     *isDamaged = false;
+    QString unavailable;
+    if (Sqlite(&unavailable) == nullptr) {
+        return platform::Result::Failure(unavailable);
+    }
     const QByteArray name = QFile::encodeName(path);
     int rc =
-        sqlite3_open_v2(name.constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Lib().open_v2(name.constData(), &m_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         platform::Result failed = Failure(u"cannot open"_s);
         *isDamaged = IsDamage(rc);
         Close();
         return failed;
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kHistoryBusyTimeoutMs);
+    Lib().extended_result_codes(m_db, 1);
+    Lib().busy_timeout(m_db, kHistoryBusyTimeoutMs);
     // The check reads every page.
     {
         Statement check(Prepared("PRAGMA quick_check(1)"));
@@ -520,7 +528,7 @@ bool HistoryStore::MaintainStep() {
         if (remove.Step() != SQLITE_DONE) {
             return false;
         }
-        if (sqlite3_changes(m_db) > 0) {
+        if (Lib().changes(m_db) > 0) {
             return true;
         }
     }

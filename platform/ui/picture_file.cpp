@@ -1,5 +1,8 @@
 #include "platform/ui/picture_file.h"
 
+#include <png.h>
+
+#include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -46,12 +49,57 @@ private:
     std::optional<QIcon> m_icon;
 };
 
+// Bounds for a picture read here: the programs' pictures are icons and window art.
+constexpr qint64 kMaxPictureFileBytes = 16 * 1024 * 1024;
+constexpr png_uint_32 kMaxPictureSide = 4096;
+
+// A PNG picture read by the PNG library itself. The toolkit's image reader would first list
+// and open every image-format plugin installed, which costs the start-up its time and reads
+// nothing the programs use.
+QImage ReadPng(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) {
+        return {};
+    }
+    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
+    if (bytes.size() > kMaxPictureFileBytes) {
+        return {};
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.constData(), size_t(bytes.size())) == 0) {
+        png_image_free(&image);
+        return {};
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
+        image.height > kMaxPictureSide) {
+        png_image_free(&image);
+        return {};
+    }
+    // Straight (not premultiplied) alpha in 8 bits, in the byte order of QImage's ARGB32.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    image.format = PNG_FORMAT_BGRA;
+#else
+    image.format = PNG_FORMAT_ARGB;
+#endif
+    QImage picture(int(image.width), int(image.height), QImage::Format_ARGB32);
+    if (picture.isNull() || png_image_finish_read(&image, nullptr, picture.bits(),
+                                                  picture.bytesPerLine(), nullptr) == 0) {
+        png_image_free(&image);
+        return {};
+    }
+    return picture;
+}
+
 }  // namespace
 
 QImage ReadPictureFile(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QByteArray suffix = dot < 0 ? QByteArray() : path.sliced(dot + 1).toLower().toLatin1();
-    if (suffix != "png" && suffix != "bmp") {
+    if (suffix == "png") {
+        return ReadPng(path);
+    }
+    if (suffix != "bmp") {
         return {};
     }
     QImageReader reader(path, suffix);

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "monitor/forms/info.h"
 #include "monitor/forms/right.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void trayCloseSavesListCloseBoxDoesNot();
     void trayMinimiseKeepsWindowReachable_data();
     void trayMinimiseKeepsWindowReachable();
+    void notificationAreaAskedOnceTheWindowIsOnScreen();
     void badSettingsFilesNeverLoseTheList_data();
     void badSettingsFilesNeverLoseTheList();
 };
@@ -565,6 +567,25 @@ void TestMainWindow::trayMinimiseKeepsWindowReachable() {
     QVERIFY(w.isVisible());                      // restoring is not taken for another minimise
     w.PopupMenu1()->actions().at(2)->trigger();  // "Cancel" does nothing
     QVERIFY(w.isVisible());
+}
+
+// The notification area is asked over D-Bus on most desktops: the window shows first.
+void TestMainWindow::notificationAreaAskedOnceTheWindowIsOnScreen() {
+    MonitorFixture fx;
+    QList<bool> askedWhileExposed;
+    monitor::TfrmMain* started = nullptr;
+    fx.notificationArea = [&started, &askedWhileExposed] {
+        const QWindow* surface = started != nullptr ? started->windowHandle() : nullptr;
+        askedWhileExposed << (surface != nullptr && surface->isExposed());
+        return true;
+    };
+    monitor::TfrmMain& w = fx.Start();
+    started = &w;
+    QVERIFY(askedWhileExposed.isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(!askedWhileExposed.isEmpty(), 5000);
+    QVERIFY(!askedWhileExposed.contains(false));
+    QTRY_VERIFY_WITH_TIMEOUT(w.TrayIcon1()->isVisible(), 5000);
 }
 
 void TestMainWindow::badSettingsFilesNeverLoseTheList_data() {
