@@ -13,8 +13,8 @@ namespace bench {
 inline bool WriteStartupGameFolder(const QString& system) {
     QByteArray settings = "[Halcyra.Servers]\r\n";
     for (int n = 1; n <= monitor::kServerCapacity; ++n) {
-        settings += monitor::ServerKey(n) + "=10.0.0." + QByteArray::number(n) + ":7777 Server " +
-                    QByteArray::number(n) + "\r\n";
+        settings += monitor::kServerPlaces.Key(n) + "=10.0.0." + QByteArray::number(n) +
+                    ":7777 Server " + QByteArray::number(n) + "\r\n";
     }
     settings += "[Halcyra.Nicks]\r\nNick01=Zed\r\n[Halcyra.User]\r\nUser=KVUser\r\n";
     const QByteArray profile =

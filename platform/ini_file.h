@@ -63,6 +63,8 @@ public:
     const QString& Failure() const { return m_failure; }
     QByteArray ReadString(QByteArrayView section, QByteArrayView key,
                           const QByteArray& defaultValue = {}) const;
+    // The text as the reads parse it (in its byte form), for ReadIniValue and ReadIniSection.
+    const QByteArray& Text() const { return m_ini.text; }
 
 private:
     DecodedText m_ini;

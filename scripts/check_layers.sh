@@ -12,6 +12,8 @@
 #    all.
 #  - Vantor's windows reach the watch through the session only: no file of monitor/forms/
 #    includes a header of monitor/watch/.
+#  - Vantor.ini's storage is the session's: no file of monitor/forms/ includes its headers
+#    (vantor_ini_storage below); the plain types of the list are in server_address.h.
 #  - Only tests/ includes tests/. The fakes (fakes/) include the platform only, and only the
 #    tests, the fuzz targets and the fakes themselves include them.
 # Usage: check_layers.sh SOURCE_ROOT [QT_MODULE_INCLUDE_DIR ...]
@@ -45,6 +47,12 @@ declare -A folder_rank=(
     [launcher/config]=1 [launcher/front]=2 [launcher/session]=3 [launcher/forms]=4
 )
 entry_rank=99
+
+# The headers that read and write Vantor.ini, for the session side only.
+declare -A vantor_ini_storage=(
+    [monitor/settings/server_list.h]=1 [monitor/settings/numbered_section.h]=1
+    [monitor/settings/monitor_settings.h]=1
+)
 
 # Sets rank to the place of a program file's folder (entry_rank for the entry files); empty
 # for a folder that has none.
@@ -165,6 +173,10 @@ while IFS= read -r hit; do
     fi
     if [[ $path == monitor/forms/* && $header == monitor/watch/* ]]; then
         report "$path" "$number" "a window includes the watch's \"$header\" (use monitor/session/)"
+    fi
+    if [[ $path == monitor/forms/* && -n ${vantor_ini_storage[$header]:-} ]]; then
+        report "$path" "$number" \
+            "a window includes Vantor.ini's storage \"$header\" (use monitor/session/)"
     fi
     check_outside_tests "$path" "$number" "$header"
 done < <(grep -rnE --include='*.h' --include='*.cpp' "$include_pattern" "${folders[@]}" || true)

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <utility>
 
 #include "launcher/forms/about.h"
 #include "launcher/forms/error.h"
@@ -63,7 +64,7 @@ TfrmMovie& TfrmMain::MovieForm() {
     if (m_frmMovie == nullptr) {
         m_frmMovie = new TfrmMovie(
             m_session.LauncherFolder(), m_session.Prompter(),
-            [this](const QString& fileName) { m_session.StartMovie(fileName); }, this);
+            [this](const QString& fileName) { m_chosenMovie = fileName; }, this);
     }
     return *m_frmMovie;
 }
@@ -167,16 +168,19 @@ void TfrmMain::ShowMovieFile(const QString& fileName) {
     Edit1().setText(fileName);
 }
 
-void TfrmMain::ChooseMap(const QString& mask, const QString& defaultMap) {
+std::optional<QString> TfrmMain::ChooseMap(const QString& mask, const QString& defaultMap) {
+    std::optional<QString> chosen;
     TfrmMapps chooser(
-        m_session.LauncherFolder(),
-        [this](const QString& mapName) { m_session.ComposeLaunch(mapName); }, this);
+        m_session.LauncherFolder(), [&chosen](const QString& mapName) { chosen = mapName; }, this);
     chooser.Prepare(mask, defaultMap);
     chooser.exec();
+    return chosen;
 }
 
-void TfrmMain::ChooseMovie() {
+std::optional<QString> TfrmMain::ChooseMovie() {
+    m_chosenMovie.reset();
     MovieForm().exec();
+    return std::exchange(m_chosenMovie, std::nullopt);
 }
 
 void TfrmMain::ChooseSkin(int skinNumber) {

@@ -75,8 +75,8 @@ private:
     void ResetModeButtons() override;
     void SetServersLit(bool lit) override;
     void ShowMovieFile(const QString& fileName) override;
-    void ChooseMap(const QString& mask, const QString& defaultMap) override;
-    void ChooseMovie() override;
+    std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) override;
+    std::optional<QString> ChooseMovie() override;
     void ChooseSkin(int skinNumber) override;
     void ShowAbout() override;
     void ShowInitialising() override;
@@ -94,7 +94,7 @@ private:
     QLineEdit& Edit1();
     void SetHiddenLooks();
     void Wire(QWidget* control, std::function<void()> onMove, std::function<void()> onClick);
-    void Arm(int intervalMs) { m_session.Arm(intervalMs); }
+    void HoverEntered(HoverLook look) { m_session.HoverEntered(look); }
     // The forms, made at their first use.
     TfrmMovie& MovieForm();
     TfrmAbout& AboutForm();
@@ -108,6 +108,7 @@ private:
 
     TfrmError* m_frmError = nullptr;
     TfrmMovie* m_frmMovie = nullptr;
+    std::optional<QString> m_chosenMovie;  // the movie chooser's answer while it is open
     TfrmAbout* m_frmAbout = nullptr;
     TfrmInit* m_frmInit = nullptr;
     TfrmFirst* m_frmFirst = nullptr;

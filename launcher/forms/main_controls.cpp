@@ -152,7 +152,7 @@ void TfrmMain::BuildLaunchControls() {
             SetLabelColour(m_lblGame, kAqua);
             m_kesButton->hide();
             m_image2->show();
-            Arm(200);
+            HoverEntered(HoverLook::GameLabel);
         },
         [this] { m_session.GameLabelClick(); });
     m_lblSkins = MakeLabel(c, "lblSkins", QStringLiteral("    Skins    "), {188, 105, 64, 24},
@@ -205,7 +205,7 @@ void TfrmMain::BuildModeControls() {
         m_imageIn1->show();
         m_labelModeOut->hide();
         m_labelModeIn->show();
-        Arm(300);
+        HoverEntered(HoverLook::ModeLabels);
     };
     m_labDedicated = MakeLabel(c, "labDedicated", QStringLiteral("  Dedicated  "),
                                {148, 164, 58, 13}, FixedCaption(SansFont(11)), kSilver);
@@ -244,21 +244,21 @@ void TfrmMain::BuildGameTypeControls() {
         m_typeButtons[index] = button;
         m_typePressed[index] = pressed;
         m_typeLabels[index] = label;
-        // Only the duel picture's hover arms the timer; the others just colour their label. The
-        // caption only shows the pressed look: the picture alone takes the click.
+        // Only the duel picture's hover lights a timed look; the others just colour their label.
+        // The caption only shows the pressed look: the picture alone takes the click.
         Wire(
             button,
             [this, label, type] {
                 SetLabelColour(label, kAqua);
                 if (type == GameType::Duel) {
-                    Arm(200);
+                    HoverEntered(HoverLook::DuelPicture);
                 }
             },
             [this, type] { m_session.GameTypeClick(type); });
         Wire(label,
              [this, pressed] {
                  pressed->show();
-                 Arm(200);
+                 HoverEntered(HoverLook::GameTypeCaption);
              },
              {});
     }
@@ -277,7 +277,7 @@ void TfrmMain::BuildExitControls() {
         m_labelExit,
         [this] {
             SetLabelColour(m_labelExit, kAqua);
-            Arm(200);
+            HoverEntered(HoverLook::ExitLabel);
         },
         [this] { m_session.ExitClick(); });
     m_imageExit = MakePicture(c, "ImageExit", {195, 373, 66, 19});

@@ -67,8 +67,24 @@ void LauncherSession::Arm(int intervalMs) {
     ArmTimer(*m_timer1, intervalMs);
 }
 
+void LauncherSession::HoverEntered(HoverLook look) {
+    switch (look) {
+        case HoverLook::ModeLabels:
+            Arm(300);
+            return;
+        case HoverLook::GameLabel:
+        case HoverLook::DuelPicture:
+        case HoverLook::GameTypeCaption:
+        case HoverLook::ExitLabel:
+            Arm(200);
+            return;
+    }
+}
+
 void LauncherSession::Timer1Timer() {
     m_timer1->SetEnabled(false);
+    std::optional<QString> chosenMap;
+    std::optional<QString> chosenMovie;
     if (const std::optional<PendingAction> action = m_state.pending.TakeFirst()) {
         switch (*action) {
             case PendingAction::Exit:
@@ -83,7 +99,7 @@ void LauncherSession::Timer1Timer() {
                 break;
             }
             case PendingAction::Movie:
-                m_view->ChooseMovie();
+                chosenMovie = m_view->ChooseMovie();
                 m_view->ResetModeButtons();
                 break;
             case PendingAction::Document:
@@ -100,12 +116,19 @@ void LauncherSession::Timer1Timer() {
                 break;
             default:
                 if (const std::optional<GameType> type = GameTypeOf(*action)) {
-                    ChooseMap(*type);
+                    chosenMap = ChooseMap(*type);
                 }
                 break;
         }
     }
     m_view->ResetModeButtons();
+    // A chooser's answer is acted on here, with this firing done, never from inside it.
+    if (chosenMap) {
+        ComposeLaunch(*chosenMap);
+    }
+    if (chosenMovie) {
+        StartMovie(*chosenMovie);
+    }
 }
 
 bool LauncherSession::PassesFirstRunCheck() {
@@ -174,10 +197,12 @@ void LauncherSession::ExitClick() {
     m_state.pending.Set(PendingAction::Exit);
 }
 
-void LauncherSession::ChooseMap(GameType type) {
+std::optional<QString> LauncherSession::ChooseMap(GameType type) {
     m_timer1->SetEnabled(false);
-    m_view->ChooseMap(QString::fromUtf16(InfoOf(type).mapMask), m_state.defaultMap);
+    std::optional<QString> chosen =
+        m_view->ChooseMap(QString::fromUtf16(InfoOf(type).mapMask), m_state.defaultMap);
     m_view->ResetModeButtons();
+    return chosen;
 }
 
 void LauncherSession::ComposeLaunch(const QString& mapName) {
@@ -284,31 +309,31 @@ void LauncherSession::CreateShortcut(bool tellOutcome) {
     msLink link;
     QString error;
     const QString desktop = link.SpecialFolderPath(&error);
+    // The lookup's and the write's own "Error" boxes show at every write, the start-up one too;
+    // only the outcome ("Success" or "Failure") is told on request alone.
     if (desktop.isEmpty()) {
         // Without a desktop folder there is nowhere sensible to write the shortcut.
-        if (tellOutcome) {
-            m_prompter.Message(u"Error"_s, error, platform::PromptIcon::None,
-                               platform::PromptOwner::None);
-        }
+        m_prompter.Message(u"Error"_s, error, platform::PromptIcon::None,
+                           platform::PromptOwner::None);
         return;
     }
     const platform::Result created = link.CreateShortcut(
         m_selfProgram, m_selfArguments, m_folder, desktop, QString::fromUtf16(kShortcutName));
+    if (!created && !created.Message().isEmpty()) {
+        // The save's error box stands on its own; a missing folder is told over the window.
+        const bool saveFailed = created.Message().startsWith(u"IPersistFile"_s);
+        m_prompter.Message(
+            u"Error"_s, created.Message(), platform::PromptIcon::None,
+            saveFailed ? platform::PromptOwner::None : platform::PromptOwner::MainWindow);
+    }
     if (!tellOutcome) {
-        return;  // the start-up creation stays silent, so a lasting failure does not nag
+        return;
     }
     if (created) {
         m_prompter.Message(u"Success"_s,
                            u"A shortcut to 'Kestrava'\n has been created on your Desktop"_s,
                            platform::PromptIcon::Information);
         return;
-    }
-    if (!created.Message().isEmpty()) {
-        // The save's error box stands on its own; a missing folder is told over the window.
-        const bool saveFailed = created.Message().startsWith(u"IPersistFile"_s);
-        m_prompter.Message(
-            u"Error"_s, created.Message(), platform::PromptIcon::None,
-            saveFailed ? platform::PromptOwner::None : platform::PromptOwner::MainWindow);
     }
     m_prompter.Message(u"Failure"_s, u"Could not create a shortcut to 'Kestrava' on your desktop"_s,
                        platform::PromptIcon::Error);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "launcher/config/configuration.h"
 #include "launcher/config/launcher_settings.h"
@@ -39,11 +40,13 @@ public:
     // The chosen movie's file name, where the window keeps it.
     virtual void ShowMovieFile(const QString& fileName) = 0;
 
-    // The map chooser with this mask and default map; its "Start Selected" calls
-    // LauncherSession::ComposeLaunch before it closes.
-    virtual void ChooseMap(const QString& mask, const QString& defaultMap) = 0;
-    // The movie chooser; a chosen movie comes back through LauncherSession::StartMovie.
-    virtual void ChooseMovie() = 0;
+    // The map chooser with this mask and default map: the map its "Start Selected" chose
+    // (without ".unr"), nullopt when it was closed without one. The session acts on the answer
+    // once the chooser is closed.
+    virtual std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) = 0;
+    // The movie chooser: the movie program its "Start Selected" chose, nullopt when it was
+    // closed without one. The session acts on the answer once the chooser is closed.
+    virtual std::optional<QString> ChooseMovie() = 0;
     // The skin chooser, on the skin in use.
     virtual void ChooseSkin(int skinNumber) = 0;
     virtual void ShowAbout() = 0;
@@ -59,6 +62,15 @@ public:
 
 protected:
     ~LauncherView() = default;
+};
+
+// The looks a hover lights for a moment; Timer1's firing puts them out.
+enum class HoverLook {
+    GameLabel,        // " Game " and the launch picture lit
+    ModeLabels,       // the mode switch pressed
+    DuelPicture,      // the duel's picture (the other game types' pictures only colour a label)
+    GameTypeCaption,  // a game type's caption: its pressed look
+    ExitLabel,
 };
 
 class LauncherSession {
@@ -88,9 +100,10 @@ public:
     void StartUp();
     // The window closes: the timer stops and the game's logo comes back.
     void Close();
-    // Arms Timer1 (platform ArmTimer); the hover looks arm it too.
-    void Arm(int intervalMs);
-    // Timer1's firing: the first pending action, then the pressed looks released.
+    // The window lit a hover look: Timer1 runs the look's delay (the session owns every delay).
+    void HoverEntered(HoverLook look);
+    // Timer1's firing: the first pending action, then the pressed looks released; a map or
+    // movie chosen meanwhile is acted on after that.
     void Timer1Timer();
 
     // The controls.
@@ -112,18 +125,18 @@ public:
     void UseAlternateIntroduction();
     void ChooseMovie();
 
-    // From the movie chooser and the map chooser.
-    void StartMovie(const QString& fileName);
-    void ComposeLaunch(const QString& mapName);
-
     // Opens launcher folder + path through the shell ("Website" names an address, passed
     // unchanged); a missing file is reported with name.
     void OpenDocument(const QString& path, const QString& name);
 
 private:
+    // Arms Timer1 (platform ArmTimer).
+    void Arm(int intervalMs);
     bool PassesFirstRunCheck();
     void CreateProfileForIntroduction();
-    void ChooseMap(GameType type);
+    std::optional<QString> ChooseMap(GameType type);
+    void ComposeLaunch(const QString& mapName);
+    void StartMovie(const QString& fileName);
     void LaunchRoutine(const QString& program, const QString& parameters);
     void MissingFileReport(const QString& name, const QString& detail = {});
     void CreateShortcut(bool tellOutcome);

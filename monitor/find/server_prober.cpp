@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "monitor/query/parallel_query.h"
-#include "monitor/settings/server_list.h"
+#include "monitor/settings/server_address.h"
 
 namespace monitor {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "monitor/settings/server_list.h"
+#include "monitor/settings/server_address.h"
 
 class QLineEdit;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "monitor/settings/server_list.h"
+#include "monitor/settings/server_address.h"
 
 namespace monitor {
 
@@ -40,12 +40,12 @@ QTreeWidget* MakeServerListView(QWidget& parent) {
     return list;
 }
 
-void ShowServerListView(QTreeWidget& list, const std::optional<QList<DialogServer>>& servers) {
+void ShowServerListView(QTreeWidget& list, const std::optional<QList<StoredServer>>& servers) {
     if (!servers) {
         return;
     }
     list.clear();
-    for (const DialogServer& server : *servers) {
+    for (const StoredServer& server : *servers) {
         SetItemTexts(*new QTreeWidgetItem(&list), {server.name, server.address, server.port});
     }
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "monitor/forms/teal_list.h"
-#include "monitor/settings/server_list.h"
+#include "monitor/settings/server_address.h"
 #include "platform/prompter.h"
 
 class QDialog;
@@ -25,7 +25,7 @@ void SetUpDialogFrame(QDialog& dialog, const char* objectName, const QString& ca
 QTreeWidget* MakeServerListView(QWidget& parent);
 // Fills it with the stored servers (MonitorSession::StoredServers); none (a missing file) leaves
 // it as it is.
-void ShowServerListView(QTreeWidget& list, const std::optional<QList<DialogServer>>& servers);
+void ShowServerListView(QTreeWidget& list, const std::optional<QList<StoredServer>>& servers);
 
 // Leaves no control focused once the dialog has come up (a dialog otherwise focuses its first
 // button, which Enter would then press).

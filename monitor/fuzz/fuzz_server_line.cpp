@@ -1,8 +1,9 @@
 // libFuzzer target for a line of a server file or a server argument: any bytes as the line is
 // read (UTF-8, blanks trimmed) through the server address reader (ADDRESS:PORT, HOST:PORT,
-// unreal:// links). Nothing may crash, a server taken has a host the programs accept and a port
-// of 1 to 65535, a line refused says why, and the reason quoted for a terminal holds no control
-// character.
+// unreal:// links), and the same bytes as a stored Vantor.ini line through both of its readings.
+// Nothing may crash, a server taken has a host the programs accept and a port of 1 to 65535, a
+// line refused says why, the reason quoted for a terminal holds no control character, and the
+// stored fields keep to their widths with no byte below 32 where a reading stops at one.
 
 #include <QByteArrayView>
 #include <QString>
@@ -18,9 +19,37 @@ namespace {
 
 using fuzz::Require;
 
+bool HasControl(QByteArrayView text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 32) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckStoredReadings(QByteArrayView bytes) {
+    for (const monitor::ServerLineReading& reading :
+         {monitor::kListReading, monitor::kDialogReading}) {
+        const monitor::StoredServer stored = monitor::ReadServerLine(bytes, reading);
+        Require(stored.address.size() <= reading.addressChars);
+        Require(stored.port.size() <= monitor::kServerLinePortChars);
+        Require(stored.name.size() <= reading.nameChars);
+        Require(!HasControl(stored.name));
+        if (reading.controlEndsFields) {
+            Require(!HasControl(stored.address) && !HasControl(stored.port));
+        }
+        monitor::ServerEntry entry;
+        entry.address = stored.address;
+        entry.port = stored.port;
+        static_cast<void>(monitor::ServerIsValid(entry));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckStoredReadings(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QString line =
         QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)).trimmed();
     const monitor::ParsedServerAddress parsed = monitor::ParseServerAddress(line);

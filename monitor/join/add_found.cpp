@@ -15,7 +15,7 @@ AddFoundResult AddFoundServers(platform::IniFile& file, const QList<ServerEntry>
     AddFoundResult outcome;
     QList<QByteArray> lines;
     QList<QByteArray> listed;  // "address:port" of the stored servers and of those added
-    for (const DialogServer& server : ReadDialogServers(file).value_or(QList<DialogServer>())) {
+    for (const StoredServer& server : ReadStoredServers(file).value_or(QList<StoredServer>())) {
         lines.append(server.Line());
         listed.append(server.address + ':' + server.port);
     }
@@ -32,7 +32,7 @@ AddFoundResult AddFoundServers(platform::IniFile& file, const QList<ServerEntry>
             continue;
         }
         listed.append(key);
-        DialogServer server;
+        StoredServer server;
         server.address = checked.address;
         server.port = checked.port;
         // The server's own name, cut as the list cuts names, so the line reads back the same.
@@ -46,7 +46,7 @@ AddFoundResult AddFoundServers(platform::IniFile& file, const QList<ServerEntry>
     if (outcome.added.isEmpty()) {
         return outcome;
     }
-    outcome.result = WriteDialogServers(file.Path(), lines, false, &outcome.error);
+    outcome.result = WriteStoredServers(file.Path(), lines, false, &outcome.error);
     if (outcome.result != WriteListResult::Written) {
         outcome.added.clear();
     }

@@ -12,7 +12,7 @@ namespace monitor {
 
 struct AddFoundResult {
     WriteListResult result = WriteListResult::Written;
-    QList<DialogServer> added;  // the new rows, in the order chosen
+    QList<StoredServer> added;  // the new rows, in the order chosen
     int alreadyListed = 0;      // chosen servers the list holds already (left as they are)
     int notStorable = 0;        // address or port the list cannot hold (not 1000..9999)
     QString error;              // why the file could not be written (result Failed)

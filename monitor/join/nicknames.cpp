@@ -8,26 +8,13 @@ std::optional<QList<QByteArray>> ReadNicknames(const platform::IniFile& file) {
     if (!platform::FileExists(file.Path())) {
         return std::nullopt;
     }
-    QList<QByteArray> names;
-    const platform::IniSnapshot snapshot(file.Path());
-    for (int position = 1; position <= kNicknameCapacity; ++position) {
-        QByteArray name = snapshot.ReadString(kNicksSection, NickKey(position));
-        if (name.isEmpty()) {
-            break;
-        }
-        names.append(std::move(name));
-    }
-    return names;
+    return kNickPlaces.ReadUpToGap(platform::IniSnapshot(file.Path()).Text());
 }
 
 bool WriteNicknames(const QString& path, const QList<QByteArray>& names, QString* error,
                     const platform::WholeFileWriter& writer) {
-    std::vector<platform::IniValue> writes;
-    for (int position = 1; position <= kNicknameCapacity; ++position) {
-        writes.push_back({kNicksSection.toByteArray(), NickKey(position),
-                          position <= names.size() ? names[position - 1] : QByteArray()});
-    }
-    const platform::Result written = platform::WriteIniValues(path, writes, writer);
+    const platform::Result written =
+        platform::WriteIniValues(path, kNickPlaces.Writes(names, true), writer);
     if (!written && error != nullptr) {
         *error = written.Message();
     }

@@ -274,8 +274,8 @@ void MonitorSession::SaveServerList() {
     m_settings.SaveServerList(m_table, RowCount());
 }
 
-std::optional<QList<DialogServer>> MonitorSession::StoredServers() const {
-    return ReadDialogServers(platform::IniFile(m_settings.SettingsPath()));
+std::optional<QList<StoredServer>> MonitorSession::StoredServers() const {
+    return ReadStoredServers(platform::IniFile(m_settings.SettingsPath()));
 }
 
 bool MonitorSession::ListWritten(WriteListResult result, const QString& error) {
@@ -307,12 +307,12 @@ EntryCheck MonitorSession::AddServer(const QString& address, const QString& port
         return entry.check;
     }
     QList<QByteArray> lines;
-    for (const DialogServer& server : StoredServers().value_or(QList<DialogServer>())) {
+    for (const StoredServer& server : StoredServers().value_or(QList<StoredServer>())) {
         lines.append(server.Line());
     }
     lines.append(entry.address + ':' + entry.port + ' ' + kUnknownName);
     QString error;
-    if (ListWritten(WriteDialogServers(m_settings.SettingsPath(), lines, false, &error), error)) {
+    if (ListWritten(WriteStoredServers(m_settings.SettingsPath(), lines, false, &error), error)) {
         AppendRow(kUnknownName.toByteArray(), entry.address, entry.port);
     }
     return entry.check;
@@ -344,7 +344,7 @@ void MonitorSession::AddServerByName(const QString& address, const QString& port
 
 bool MonitorSession::RemoveServer(int index) {
     QList<QByteArray> lines;
-    for (const DialogServer& server : StoredServers().value_or(QList<DialogServer>())) {
+    for (const StoredServer& server : StoredServers().value_or(QList<StoredServer>())) {
         lines.append(server.Line());
     }
     if (index < 0 || index >= lines.size()) {
@@ -352,7 +352,7 @@ bool MonitorSession::RemoveServer(int index) {
     }
     lines.removeAt(index);
     QString error;
-    if (!ListWritten(WriteDialogServers(m_settings.SettingsPath(), lines, true, &error), error)) {
+    if (!ListWritten(WriteStoredServers(m_settings.SettingsPath(), lines, true, &error), error)) {
         return false;
     }
     DropRow(index);
@@ -365,7 +365,7 @@ AddFoundResult MonitorSession::AddFoundServers(const QList<ServerEntry>& chosen)
     if (!ListWritten(outcome.result, outcome.error)) {
         return outcome;
     }
-    for (const DialogServer& server : outcome.added) {
+    for (const StoredServer& server : outcome.added) {
         AppendRow(server.name, server.address, server.port);
     }
     if (outcome.alreadyListed > 0) {
@@ -589,7 +589,7 @@ bool MonitorSession::JoinServer(const ServerTexts& entry, int index, bool specta
             line = entry.address + ':' + entry.port;  // the file went meanwhile
         }
         m_prompter->Message(kMessageCaption,
-                            NotAJoinTargetMessage(ServerKey(std::max(index, 0) + 1), line),
+                            NotAJoinTargetMessage(kServerPlaces.Key(std::max(index, 0) + 1), line),
                             platform::PromptIcon::Error);
         return false;
     }

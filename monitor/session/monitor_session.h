@@ -116,7 +116,7 @@ public:
     // ---- the list
     // The servers Vantor.ini lists, as the add and remove dialogs show them; nullopt when the
     // file is missing.
-    std::optional<QList<DialogServer>> StoredServers() const;
+    std::optional<QList<StoredServer>> StoredServers() const;
     // A server the player typed. A bad entry is told and its check returned; a good one is
     // stored at the end of Vantor.ini's list and gets its row (EntryCheck::Ok). A full list or a
     // file that could not be written is told, and nothing changes.

@@ -32,10 +32,6 @@ constexpr TeamPair kTeams[] = {
 
 }  // namespace
 
-QByteArray NickKey(int position) {
-    return NumberedKey("Nick", position);
-}
-
 void SetTeamPair(PlayerIdentity& identity, int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kTeams))) {
         identity.teamNumber.clear();
@@ -98,13 +94,12 @@ bool MonitorSettings::SaveServerList(const ServerTable& table, int rowCount) con
     // Every position is set in memory and the file replaced in one write, so a failure or a
     // kill half-way can never leave the list emptied on disk.
     const int rows = std::clamp(rowCount, 0, kServerCapacity);
-    std::vector<platform::IniValue> writes;
-    for (int position = 1; position <= kServerCapacity; ++position) {
-        writes.push_back(
-            {kServersSection.toByteArray(), ServerKey(position),
-             position <= rows ? MakeServerLine(table.entries[position - 1]) : QByteArray()});
+    QList<QByteArray> lines;
+    for (int row = 0; row < rows; ++row) {
+        lines.append(MakeServerLine(table.entries[row]));
     }
-    if (const platform::Result written = platform::WriteIniValues(SettingsPath(), writes);
+    if (const platform::Result written =
+            platform::WriteIniValues(SettingsPath(), kServerPlaces.Writes(lines, true));
         !written) {
         TellWriteFailure(SettingsPath(), written.Message());
         return false;
@@ -117,7 +112,8 @@ void MonitorSettings::LoadNickname(PlayerIdentity& identity) const {
     if (!platform::FileExists(path)) {
         return;
     }
-    identity.nickname = platform::IniFile(path).ReadString(kNicksSection, NickKey(1));
+    identity.nickname =
+        platform::IniFile(path).ReadString(kNickPlaces.Section(), kNickPlaces.Key(1));
 }
 
 bool MonitorSettings::LoadSkinOptions(PlayerIdentity& identity) const {

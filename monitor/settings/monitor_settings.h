@@ -9,6 +9,7 @@
 #include "kestrava/game_build.h"
 #include "monitor/query/records.h"
 #include "monitor/settings/identity.h"
+#include "monitor/settings/numbered_section.h"
 #include "monitor/settings/server_list.h"
 #include "platform/prompter.h"
 
@@ -19,7 +20,7 @@ inline constexpr QByteArrayView kUserSection = "Halcyra.User";
 inline constexpr QByteArrayView kUserKey = "User";
 inline constexpr int kNicknameCapacity = 10;
 // "Nick01" ... "Nick09", "Nick10".
-QByteArray NickKey(int position);
+inline constexpr NumberedSection kNickPlaces{kNicksSection, "Nick", kNicknameCapacity};
 
 // The team list index -> ("255", "No Team"), ("0", "Red Team") ... ("3", "Gold Team");
 // any other index clears both.

@@ -1,12 +1,8 @@
 #include "monitor/watch/friend_list.h"
 
 #include <algorithm>
-#include <optional>
-#include <vector>
 
 #include "monitor/settings/server_list.h"
-#include "platform/ascii_case.h"
-#include "platform/conversions.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 
@@ -26,10 +22,6 @@ bool HasControl(const QString& name) {
 }
 
 }  // namespace
-
-QByteArray FriendKey(int position) {
-    return NumberedKey("Friend", position);
-}
 
 FriendList::FriendList(const QStringList& names) {
     for (const QString& name : names) {
@@ -93,10 +85,8 @@ QStringList LoadFriends(const QString& monitorFolder, QString* notTakenAsWritten
     int cut = 0;
     int withControls = 0;
     int secondSpellings = 0;
-    for (int position = 1; position <= kFriendCapacity; ++position) {
-        const QString name = QString::fromUtf8(platform::ReadIniValue(file.text, kFriendsSection,
-                                                                      FriendKey(position)))
-                                 .trimmed();
+    for (const QByteArray& value : kFriendPlaces.ReadAll(file.text)) {
+        const QString name = QString::fromUtf8(value).trimmed();
         cut += name.size() > kFriendNameMaxChars ? 1 : 0;
         const FriendList::AddResult added = friends.Add(name.left(kFriendNameMaxChars));
         withControls += added == FriendList::AddResult::Invalid ? 1 : 0;
@@ -104,16 +94,7 @@ QStringList LoadFriends(const QString& monitorFolder, QString* notTakenAsWritten
     }
     if (notTakenAsWritten) {
         // Names in places past the capacity are never read.
-        bool isPastCapacity = false;
-        for (const platform::IniValue& value :
-             platform::ReadIniSection(file.text, kFriendsSection)) {
-            const QByteArray key = platform::AsciiLowered(value.key);
-            const std::optional<int> position =
-                key.startsWith("friend") ? platform::StrToInt(QByteArrayView(key).sliced(6))
-                                         : std::nullopt;
-            isPastCapacity = isPastCapacity || (position && *position > kFriendCapacity &&
-                                                !value.value.trimmed().isEmpty());
-        }
+        const bool isPastCapacity = kFriendPlaces.HasValuePastCapacity(file.text);
         QStringList parts;
         if (cut > 0) {
             parts.append(u"%1 cut to %2 characters"_s.arg(cut).arg(kFriendNameMaxChars));
@@ -139,14 +120,12 @@ QStringList LoadFriends(const QString& monitorFolder, QString* notTakenAsWritten
 platform::Result SaveFriends(const QString& monitorFolder, const QStringList& names,
                              const platform::WholeFileWriter& writer) {
     const FriendList friends(names);
-    std::vector<platform::IniValue> writes;
-    for (int position = 1; position <= kFriendCapacity; ++position) {
-        const qsizetype at = position - 1;
-        writes.push_back(
-            {kFriendsSection.toByteArray(), FriendKey(position),
-             at < friends.Names().size() ? friends.Names()[at].toUtf8() : QByteArray()});
+    QList<QByteArray> values;
+    for (const QString& name : friends.Names()) {
+        values.append(name.toUtf8());
     }
-    return platform::WriteIniValues(SettingsPath(monitorFolder), writes, writer);
+    return platform::WriteIniValues(SettingsPath(monitorFolder), kFriendPlaces.Writes(values, true),
+                                    writer);
 }
 
 }  // namespace monitor

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "monitor/settings/numbered_section.h"
 #include "platform/file_ops.h"
 #include "platform/result.h"
 
@@ -27,7 +28,7 @@ inline constexpr int kFriendCapacity = 50;
 inline constexpr int kFriendNameMaxChars = 40;
 
 // "Friend01" ... "Friend50".
-QByteArray FriendKey(int position);
+inline constexpr NumberedSection kFriendPlaces{kFriendsSection, "Friend", kFriendCapacity};
 
 class FriendList {
 public:

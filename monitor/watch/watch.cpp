@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "monitor/settings/server_list.h"
+#include "monitor/settings/server_address.h"
 #include "monitor/watch/watch_settings.h"
 
 namespace monitor {

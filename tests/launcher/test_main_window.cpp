@@ -783,7 +783,10 @@ void TestMainWindow::desktopIconMenuReportsFailureWithReason() {
     QFile::remove(shortcut);
     QVERIFY(QDir().mkpath(shortcut));
     MakeWindow();
-    QVERIFY(m_prompter.shown.isEmpty());  // the start-up creation stays silent
+    // The start-up creation tells no outcome, only the write's own box.
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
+    m_prompter.shown.clear();
     Trigger("CreateDesktopIcon1");
     QDir().rmdir(shortcut);
     QCOMPARE(m_prompter.shown.size(), 2);

@@ -29,7 +29,8 @@ class RecordingView final : public launcher::LauncherView {
 public:
     QStringList events;
     LauncherSession* session = nullptr;
-    QString mapToStart;    // the map chooser's "Start Selected" with it; empty: closed
+    QString mapToStart;  // the map chooser's "Start Selected" with it; empty: closed
+    int resetsWithLaunchSet = 0;
     QString movieToStart;  // likewise for the movie chooser
     testsupport::ManualTimer* timer = nullptr;
 
@@ -42,22 +43,21 @@ public:
         events << QStringLiteral("mode %1").arg(int(mode));
     }
     void ShowModesAtRest() override { events << "modes at rest"; }
-    void ResetModeButtons() override { events << "reset"; }
+    void ResetModeButtons() override {
+        events << "reset";
+        resetsWithLaunchSet += session->State().pending.IsSet(PendingAction::Launch) ? 1 : 0;
+    }
     void SetServersLit(bool lit) override { events << (lit ? "servers lit" : "servers at rest"); }
     void ShowMovieFile(const QString& fileName) override { events << "movie file " + fileName; }
-    void ChooseMap(const QString& mask, const QString& defaultMap) override {
+    std::optional<QString> ChooseMap(const QString& mask, const QString& defaultMap) override {
         // The timer stands still while a chooser is open.
         events << QStringLiteral("map %1 %2%3")
                       .arg(mask, defaultMap, timer->IsEnabled() ? " (timer running)" : "");
-        if (!mapToStart.isEmpty()) {
-            session->ComposeLaunch(mapToStart);
-        }
+        return mapToStart.isEmpty() ? std::nullopt : std::optional<QString>(mapToStart);
     }
-    void ChooseMovie() override {
+    std::optional<QString> ChooseMovie() override {
         events << "movie chooser";
-        if (!movieToStart.isEmpty()) {
-            session->StartMovie(movieToStart);
-        }
+        return movieToStart.isEmpty() ? std::nullopt : std::optional<QString>(movieToStart);
     }
     void ChooseSkin(int skinNumber) override {
         events << QStringLiteral("skin %1").arg(skinNumber);
@@ -85,6 +85,9 @@ private Q_SLOTS:
     void launchInEachMode();
     void firstRunGate();
     void timerServesOneActionPerFiring();
+    void hoverLooksTakeTheSessionsDelay_data();
+    void hoverLooksTakeTheSessionsDelay();
+    void chosenMapIsComposedAfterTheFiring();
     void missingGameIsReportedAndNothingStarts();
     void monitorStartPutsTheGameLogoBack();
     void gameIniTheGameCannotReadStopsTheGame_data();
@@ -275,7 +278,7 @@ void TestSession::timerServesOneActionPerFiring() {
     m_view.movieToStart = "Intro.exe";
     m_timer->Fire();
     QCOMPARE(TakeEvents(),
-             QStringList({"movie chooser", "movie file Intro.exe", "reset", "reset"}));
+             QStringList({"movie chooser", "reset", "reset", "movie file Intro.exe"}));
     QVERIFY(m_timer->IsEnabled());  // the chosen movie armed the document
     QCOMPARE(m_timer->Interval(), 500);
     QVERIFY(testsupport::RecordedRuns(SystemPath("Kestrava/Intro.exe")).isEmpty());
@@ -289,7 +292,7 @@ void TestSession::timerServesOneActionPerFiring() {
     // arms it), death match first. (The default map is the last accepted click's, death
     // match's, for both choosers.)
     for (int firing = 0; firing < 3; ++firing) {
-        m_session->Arm(200);
+        m_session->HoverEntered(launcher::HoverLook::GameLabel);
         m_timer->Fire();
     }
     const QStringList events = TakeEvents();
@@ -298,6 +301,55 @@ void TestSession::timerServesOneActionPerFiring() {
     QVERIFY2(events.value(3).startsWith("map ZRDL*.unr "), qPrintable(events.value(3)));
     QCOMPARE(events.filter("reset").size(), 5);
     QVERIFY(!m_session->State().pending.Any());
+}
+
+// Each hover look runs its delay on Timer1, whose firing puts the looks out (and serves what
+// waits).
+void TestSession::hoverLooksTakeTheSessionsDelay_data() {
+    QTest::addColumn<launcher::HoverLook>("look");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("game label") << launcher::HoverLook::GameLabel << 200;
+    QTest::newRow("mode labels") << launcher::HoverLook::ModeLabels << 300;
+    QTest::newRow("duel picture") << launcher::HoverLook::DuelPicture << 200;
+    QTest::newRow("game type caption") << launcher::HoverLook::GameTypeCaption << 200;
+    QTest::newRow("exit label") << launcher::HoverLook::ExitLabel << 200;
+}
+
+void TestSession::hoverLooksTakeTheSessionsDelay() {
+    QFETCH(launcher::HoverLook, look);
+    QFETCH(int, delayMs);
+    Start();
+    const int starts = m_timer->StartCount();
+    m_session->HoverEntered(look);
+    QVERIFY(m_timer->IsEnabled());
+    QCOMPARE(m_timer->Interval(), delayMs);
+    QCOMPARE(m_timer->StartCount(), starts + 1);
+    QVERIFY(TakeEvents().isEmpty());
+    m_timer->Fire();
+    QCOMPARE(TakeEvents(), QStringList{"reset"});
+    QVERIFY(!m_timer->IsEnabled());
+}
+
+// The map chooser only answers: the session composes the launch once the firing that opened
+// the chooser has done its own steps; a chooser closed without a map leaves nothing waiting.
+void TestSession::chosenMapIsComposedAfterTheFiring() {
+    QVERIFY(launcher::CreateProfile(m_game->System()));
+    Start();
+    m_session->GameTypeClick(GameType::Deathmatch);
+    m_timer->Fire();
+    QVERIFY(!m_session->State().pending.Any());
+    QVERIFY(!m_timer->IsEnabled());
+
+    m_session->GameTypeClick(GameType::Deathmatch);
+    TakeEvents();
+    m_view.mapToStart = "ZRDM-Quarry";
+    m_timer->Fire();
+    QCOMPARE(TakeEvents(), QStringList({"map ZRDM*.unr ZRDM-CrellSpire.unr", "reset", "reset"}));
+    QCOMPARE(m_view.resetsWithLaunchSet, 0);
+    QVERIFY(m_session->State().pending.IsSet(PendingAction::Launch));
+    QVERIFY(m_session->State().launchParameters.contains("ZRDM-Quarry"));
+    QVERIFY(m_timer->IsEnabled());
+    QCOMPARE(m_timer->Interval(), 500);
 }
 
 // A game folder without the game: the report names the program the build starts and where it
@@ -435,6 +487,17 @@ void TestSession::shortcutSteps() {
     QCOMPARE(m_prompter.shown[1].caption, QString("Failure"));
     QCOMPARE(m_prompter.shown[1].icon, platform::PromptIcon::Error);
     QCOMPARE(m_prompter.shown[1].owner, platform::PromptOwner::MainWindow);
+
+    // The write at start-up tells no outcome, but the write's own "Error" box still shows.
+    m_prompter = testsupport::RecordingPrompter();
+    QVERIFY(QDir().mkpath(Shortcut()));
+    Start();
+    QDir().rmdir(Shortcut());
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown[0].caption, QString("Error"));
+    QVERIFY(m_prompter.shown[0].text.startsWith("IPersistFile->Save() Error\n"));
+    QCOMPARE(m_prompter.shown[0].icon, platform::PromptIcon::None);
+    QCOMPARE(m_prompter.shown[0].owner, platform::PromptOwner::None);
 }
 
 QTEST_GUILESS_MAIN(TestSession)

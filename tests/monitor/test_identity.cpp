@@ -43,7 +43,7 @@ void ClickButton(QWidget& dialog, const char* name) {
 void WriteNicks(MonitorOnFolder& monitor, const QList<QByteArray>& names) {
     QByteArray ini = "[Halcyra.Nicks]\r\n";
     for (int i = 0; i < names.size(); ++i) {
-        ini += monitor::NickKey(i + 1) + '=' + names[i] + "\r\n";
+        ini += monitor::kNickPlaces.Key(i + 1) + '=' + names[i] + "\r\n";
     }
     monitor.folder.Write("Vantor.ini", ini);
 }
@@ -53,7 +53,7 @@ QList<QByteArray> StoredNicks(const MonitorOnFolder& monitor) {
     const platform::IniFile file(monitor.folder.Path("Vantor.ini"));
     QList<QByteArray> names;
     for (int position = 1; position <= 10; ++position) {
-        names.append(file.ReadString("Halcyra.Nicks", monitor::NickKey(position)));
+        names.append(file.ReadString("Halcyra.Nicks", monitor::kNickPlaces.Key(position)));
     }
     return names;
 }

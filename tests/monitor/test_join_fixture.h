@@ -24,7 +24,7 @@ inline const QByteArray kModPicture = "mod picture";
 inline QByteArray ServersIni(const QList<QByteArray>& serverLines) {
     QByteArray ini = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < serverLines.size(); ++i) {
-        ini += monitor::ServerKey(i + 1) + '=' + serverLines[i] + "\r\n";
+        ini += monitor::kServerPlaces.Key(i + 1) + '=' + serverLines[i] + "\r\n";
     }
     return ini;
 }

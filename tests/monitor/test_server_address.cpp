@@ -1,5 +1,5 @@
 // Servers as people write and paste them: addresses, host names and game links, and the
-// reasons given for what is none of them.
+// reasons given for what is none of them; typed, pasted and stored forms of one server agree.
 
 #include <QTest>
 
@@ -78,6 +78,64 @@ private Q_SLOTS:
         QCOMPARE(parsed.address->host, host);
         QCOMPARE(parsed.address->port, port);
         QCOMPARE(parsed.address->isDotted, isDotted);
+    }
+
+    // One server typed into the add dialog's two fields, pasted as "ADDRESS:PORT" (split into
+    // the fields as the dialog does) and read back from its stored line by both readers.
+    void entryPointsAgree_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("address and port") << "10.0.0.1"
+                                          << "7777" << true;
+        QTest::newRow("longest address, lowest port") << "192.168.100.200"
+                                                      << "1000" << true;
+        QTest::newRow("highest port") << "1.2.3.4"
+                                      << "9999" << true;
+        QTest::newRow("two dots") << "10.0.0"
+                                  << "7777" << false;
+        QTest::newRow("four dots") << "10.0.0.1.2"
+                                   << "7777" << false;
+        QTest::newRow("port below the range") << "10.0.0.1"
+                                              << "999" << false;
+        QTest::newRow("leading zeros below the range") << "10.0.0.1"
+                                                       << "0080" << false;
+        QTest::newRow("port not a number") << "10.0.0.1"
+                                           << "77a7" << false;
+    }
+    void entryPointsAgree() {
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(bool, accepted);
+
+        const CheckedEntry typed = CheckServerEntry(address, port);
+        QCOMPARE(typed.check == EntryCheck::Ok, accepted);
+
+        const ParsedServerAddress parsed = ParseServerAddress(QString(address + u':' + port));
+        const CheckedEntry pasted =
+            parsed.address
+                ? CheckServerEntry(parsed.address->host, QString::number(parsed.address->port))
+                : CheckedEntry{};
+        QCOMPARE(pasted.check == EntryCheck::Ok, accepted);
+
+        const QByteArray line = address.toLatin1() + ':' + port.toLatin1() + " Unknown";
+        for (const ServerLineReading& reading : {kListReading, kDialogReading}) {
+            const StoredServer stored = ReadServerLine(line, reading);
+            ServerEntry entry;
+            entry.address = stored.address;
+            entry.port = stored.port;
+            QCOMPARE(ServerIsValid(entry) == Validity::Valid, accepted);
+            if (accepted) {
+                QCOMPARE(stored.address, typed.address);
+                QCOMPARE(stored.port, typed.port);
+                QCOMPARE(stored.name, QByteArray("Unknown"));
+            }
+        }
+        if (accepted) {
+            QCOMPARE(pasted.address, typed.address);
+            QCOMPARE(pasted.port, typed.port);
+        }
     }
 
     // Dotted addresses come back without a lookup; names are looked up (localhost resolves

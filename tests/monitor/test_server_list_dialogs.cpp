@@ -16,8 +16,8 @@
 #include "tests/support/session_probe.h"
 
 using monitor::CheckServerEntry;
-using monitor::DialogServer;
 using monitor::EntryCheck;
+using monitor::StoredServer;
 using monitor::TfrmAdd;
 using monitor::TfrmRem;
 using testsupport::MonitorOnFolder;
@@ -32,7 +32,7 @@ QList<QByteArray> StoredServers(const MonitorOnFolder& monitor) {
     const platform::IniFile file(monitor.folder.Path("Vantor.ini"));
     QList<QByteArray> values;
     for (int position = 1; position <= 21; ++position) {
-        values.append(file.ReadString("Halcyra.Servers", monitor::ServerKey(position)));
+        values.append(file.ReadString("Halcyra.Servers", monitor::kServerPlaces.Key(position)));
     }
     return values;
 }
@@ -68,8 +68,8 @@ class TestServerListDialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void parseDialogServer_data();
-    void parseDialogServer();
+    void dialogReading_data();
+    void dialogReading();
     void checkServerEntry_data();
     void checkServerEntry();
     void addStoresServerAndAppendsRow();
@@ -89,7 +89,7 @@ private Q_SLOTS:
     void listChangeIsOneWholeWrite();
 };
 
-void TestServerListDialogs::parseDialogServer_data() {
+void TestServerListDialogs::dialogReading_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<QByteArray>("port");
@@ -112,13 +112,13 @@ void TestServerListDialogs::parseDialogServer_data() {
         << QByteArray("7777") << QByteArray(200, 'n');
 }
 
-void TestServerListDialogs::parseDialogServer() {
+void TestServerListDialogs::dialogReading() {
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, address);
     QFETCH(QByteArray, port);
     QFETCH(QByteArray, name);
 
-    const DialogServer server = monitor::ParseDialogServer(value);
+    const StoredServer server = monitor::ReadServerLine(value, monitor::kDialogReading);
     QCOMPARE(server.address, address);
     QCOMPARE(server.port, port);
     QCOMPARE(server.name, name);
@@ -431,7 +431,7 @@ void TestServerListDialogs::listChangeIsOneWholeWrite_data() {
     QTest::newRow("server removed")
         << ListWrite([](const QString& path, const platform::WholeFileWriter& writer) {
                QString error;
-               return monitor::WriteDialogServers(path, {"10.0.0.1:7777 A", "10.0.0.3:7777 C"},
+               return monitor::WriteStoredServers(path, {"10.0.0.1:7777 A", "10.0.0.3:7777 C"},
                                                   true, &error,
                                                   writer) == monitor::WriteListResult::Written;
            })
@@ -445,7 +445,7 @@ void TestServerListDialogs::listChangeIsOneWholeWrite_data() {
     QTest::newRow("server added") << ListWrite([](const QString& path,
                                                   const platform::WholeFileWriter& writer) {
         QString error;
-        return monitor::WriteDialogServers(
+        return monitor::WriteStoredServers(
                    path,
                    {"10.0.0.1:7777 A", "10.0.0.2:7777 B", "10.0.0.3:7777 C", "10.0.0.4:7777 D"},
                    false, &error, writer) == monitor::WriteListResult::Written;

@@ -34,7 +34,7 @@ const QByteArray kModPicture = "mod picture";
 QByteArray ServersIni(const QList<QByteArray>& lines, const QByteArray& more = {}) {
     QByteArray ini = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < lines.size(); ++i) {
-        ini += monitor::ServerKey(i + 1) + '=' + lines[i] + "\r\n";
+        ini += monitor::kServerPlaces.Key(i + 1) + '=' + lines[i] + "\r\n";
     }
     return ini + more;
 }
@@ -108,8 +108,8 @@ struct SessionOnFolder {
 QList<QByteArray> StoredLines(const SessionOnFolder& on) {
     QList<QByteArray> lines;
     const auto servers =
-        monitor::ReadDialogServers(platform::IniFile(on.folder.Path("Vantor.ini")));
-    for (const monitor::DialogServer& server : servers.value_or(QList<monitor::DialogServer>())) {
+        monitor::ReadStoredServers(platform::IniFile(on.folder.Path("Vantor.ini")));
+    for (const monitor::StoredServer& server : servers.value_or(QList<monitor::StoredServer>())) {
         lines.append(server.Line());
     }
     return lines;

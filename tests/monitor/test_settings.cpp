@@ -22,7 +22,7 @@ namespace {
 QByteArray ServersSection(const QList<QByteArray>& values) {
     QByteArray text = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < values.size(); ++i) {
-        text += monitor::ServerKey(i + 1) + "=" + values[i] + "\r\n";
+        text += monitor::kServerPlaces.Key(i + 1) + "=" + values[i] + "\r\n";
     }
     return text;
 }
@@ -46,8 +46,9 @@ class TestSettings : public QObject {
 
 private Q_SLOTS:
     void keyNames();
-    void parseServerLine_data();
-    void parseServerLine();
+    void numberedSection();
+    void listReading_data();
+    void listReading();
     void makeServerLine_data();
     void makeServerLine();
     void loadStopsAtFirstGapAndKeepsPlayers();
@@ -72,15 +73,42 @@ private Q_SLOTS:
 };
 
 void TestSettings::keyNames() {
-    QCOMPARE(monitor::ServerKey(1), QByteArray("Server01"));
-    QCOMPARE(monitor::ServerKey(9), QByteArray("Server09"));
-    QCOMPARE(monitor::ServerKey(10), QByteArray("Server10"));
-    QCOMPARE(monitor::ServerKey(20), QByteArray("Server20"));
-    QCOMPARE(monitor::NickKey(1), QByteArray("Nick01"));
-    QCOMPARE(monitor::NickKey(10), QByteArray("Nick10"));
+    QCOMPARE(monitor::kServerPlaces.Key(1), QByteArray("Server01"));
+    QCOMPARE(monitor::kServerPlaces.Key(9), QByteArray("Server09"));
+    QCOMPARE(monitor::kServerPlaces.Key(10), QByteArray("Server10"));
+    QCOMPARE(monitor::kServerPlaces.Key(20), QByteArray("Server20"));
+    QCOMPARE(monitor::kNickPlaces.Key(1), QByteArray("Nick01"));
+    QCOMPARE(monitor::kNickPlaces.Key(10), QByteArray("Nick10"));
 }
 
-void TestSettings::parseServerLine_data() {
+// Reads up to the first gap or over every place, writes in place order, and sees names past the
+// capacity whatever their case.
+void TestSettings::numberedSection() {
+    const monitor::NumberedSection places("Test.Places", "Item", 3);
+    const QByteArray text =
+        "[test.places]\r\nitem01=a\r\nItem03=c\r\nITEM04=d\r\n[Other]\r\nItem02=x\r\n";
+    QCOMPARE(places.ReadUpToGap(text), QList<QByteArray>{"a"});
+    QCOMPARE(places.ReadAll(text), (QList<QByteArray>{"a", "", "c"}));
+    QVERIFY(places.HasValuePastCapacity(text));
+    QVERIFY(!places.HasValuePastCapacity("[Test.Places]\r\nItem04= \r\nItem03=c\r\n"));
+
+    const auto keysAndValues = [](const std::vector<platform::IniValue>& writes) {
+        QList<QByteArray> out;
+        for (const platform::IniValue& write : writes) {
+            out.append(write.section + ' ' + write.key + '=' + write.value);
+        }
+        return out;
+    };
+    QCOMPARE(keysAndValues(places.Writes({"a"}, false)), QList<QByteArray>{"Test.Places Item01=a"});
+    QCOMPARE(
+        keysAndValues(places.Writes({"a"}, true)),
+        (QList<QByteArray>{"Test.Places Item01=a", "Test.Places Item02=", "Test.Places Item03="}));
+    QCOMPARE(keysAndValues(places.Writes({"a", "b", "c", "d"}, true)),
+             (QList<QByteArray>{"Test.Places Item01=a", "Test.Places Item02=b",
+                                "Test.Places Item03=c"}));
+}
+
+void TestSettings::listReading_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<QByteArray>("port");
@@ -124,12 +152,12 @@ void TestSettings::parseServerLine_data() {
                             << QByteArray();
 }
 
-void TestSettings::parseServerLine() {
+void TestSettings::listReading() {
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, address);
     QFETCH(QByteArray, port);
     QFETCH(QByteArray, name);
-    const monitor::ServerLine line = monitor::ParseServerLine(value);
+    const monitor::StoredServer line = monitor::ReadServerLine(value, monitor::kListReading);
     QCOMPARE(line.address, address);
     QCOMPARE(line.port, port);
     QCOMPARE(line.name, name);
@@ -237,7 +265,7 @@ void TestSettings::saveWritesWholeSectionInOrder() {
         "Server01=10.0.0.1:7777 First\r\nServer02=10.0.0.2:7778 Second\r\n"
         "Server03=\r\nServer04=\r\n";
     for (int n = 5; n <= 20; ++n) {
-        expected += monitor::ServerKey(n) + "=\r\n";
+        expected += monitor::kServerPlaces.Key(n) + "=\r\n";
     }
     QCOMPARE(folder.Read("Vantor.ini"), expected);
     QVERIFY(prompter.shown.isEmpty());

@@ -65,7 +65,7 @@ struct WatchedSession {
 QByteArray ServersIni(const QList<QByteArray>& lines) {
     QByteArray ini = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < lines.size(); ++i) {
-        ini += monitor::ServerKey(i + 1) + '=' + lines[i] + "\r\n";
+        ini += monitor::kServerPlaces.Key(i + 1) + '=' + lines[i] + "\r\n";
     }
     return ini;
 }

@@ -143,6 +143,9 @@ void TestCheckLayers::misplacedIncludeFails_data() {
     QTest::newRow("a window includes the watch")
         << "monitor/forms/main.cpp" << QByteArray("#include \"monitor/watch/watch.h\"")
         << "monitor/forms/main.cpp:5: a window includes the watch's";
+    QTest::newRow("a window includes the storage of Vantor.ini")
+        << "monitor/forms/main.cpp" << QByteArray("#include \"monitor/settings/server_list.h\"")
+        << "monitor/forms/main.cpp:5: a window includes Vantor.ini's storage";
     QTest::newRow("launcher includes the monitor")
         << "launcher/config/templates.cpp" << QByteArray("#include \"monitor/query/protocol.h\"")
         << "launcher/config/templates.cpp:3: launcher-logic includes the monitor's";

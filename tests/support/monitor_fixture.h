@@ -22,7 +22,7 @@ namespace testsupport {
 inline QByteArray ServerSection(const QList<QByteArray>& lines) {
     QByteArray text = "[Halcyra.Servers]\r\n";
     for (int i = 0; i < lines.size(); ++i) {
-        text += monitor::ServerKey(i + 1) + "=" + lines[i] + "\r\n";
+        text += monitor::kServerPlaces.Key(i + 1) + "=" + lines[i] + "\r\n";
     }
     return text;
 }
