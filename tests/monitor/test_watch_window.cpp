@@ -186,8 +186,11 @@ private Q_SLOTS:
             QTest::keyClick(modal->findChild<QSpinBox*>("spnInterval"), Qt::Key_Return);
             auto* gameOn = modal->findChild<QCheckBox*>("chkGameOn");
             QVERIFY(gameOn != nullptr && !gameOn->isChecked());
+            auto* masters = modal->findChild<QCheckBox*>("chkGameOnMasters");
+            QVERIFY(masters != nullptr && !masters->isEnabled() && !masters->isChecked());
             modal->findChild<QSpinBox*>("spnHumans")->setValue(6);
             gameOn->click();
+            QVERIFY(masters->isEnabled() && !masters->isChecked());
             modal->findChild<QPushButton*>("btnClose")->click();
         });
         testsupport::ModalGuard guard(15000);
