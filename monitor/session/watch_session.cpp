@@ -64,6 +64,7 @@ public:
         shown.body = NoticeBody(notice);
         shown.serverKey = WatchServerKey(server);
         shown.row = m_owner.RowOf(shown.serverKey);
+        shown.isMarked = m_owner.IsMarked(server);
         m_owner.m_view->ShowNotice(shown);
     }
     void MarksChanged() override {
@@ -266,6 +267,17 @@ void WatchSession::ToggleJoinMark(const ServerEntry& server) {
     } else {
         m_watch->MarkSlot(server, true);
     }
+}
+
+void WatchSession::EndSlotMark(const QByteArray& serverKey) {
+    const qsizetype colon = serverKey.lastIndexOf(':');
+    if (colon < 0) {
+        return;
+    }
+    ServerEntry server;
+    server.address = serverKey.first(colon);
+    server.port = serverKey.sliced(colon + 1);
+    m_watch->Unmark(server);
 }
 
 bool WatchSession::IsJoinMarked(const ServerEntry& server) const {

@@ -85,6 +85,9 @@ public:
     // "Join when a slot frees": marks the server to join, or ends that mark.
     void ToggleJoinMark(const ServerEntry& server);
     bool IsJoinMarked(const ServerEntry& server) const;
+    // Ends the mark, of either kind, of the server with this key ("address:port", as a notice
+    // names it); nothing when it has none.
+    void EndSlotMark(const QByteArray& serverKey);
     enum class SlotMark { None, Tells, Joins };
     SlotMark MarkOf(const ServerEntry& server) const {
         return IsJoinMarked(server) ? SlotMark::Joins

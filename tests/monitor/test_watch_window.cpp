@@ -253,6 +253,39 @@ private Q_SLOTS:
                  qPrintable(run.join(u' ')));
     }
 
+    // A notice about a server with a slot mark offers to end the mark: "Stop watching" on it ends
+    // that mark, on another program's notice it does nothing.
+    void stopWatchingFromTheNotice() {
+        testsupport::PrivateSessionBus bus;
+        if (!bus.IsRunning()) {
+            QSKIP(qPrintable(bus.Reason()));
+        }
+        testsupport::StandInNotifications service(bus.Connect());
+        QVERIFY(service.IsRegistered());
+        WatchedWindow rig(true, &bus, [](QList<gamesim::SimServer>& servers) {
+            servers[1].maxPlayers = 1;  // Kai alone fills the duel
+        });
+        QVERIFY(rig.isStarted);
+        monitor::TfrmMain& main = *rig.window;
+        monitor::ServerEntry duel;
+        static_cast<monitor::ServerTexts&>(duel) = main.Session().Table().entries[1];
+        main.Session().Watch().ToggleJoinMark(duel);  // before the first round's replies
+        QTRY_COMPARE_WITH_TIMEOUT(service.Calls().size(), 1, 15000);
+        const testsupport::NotifyCall call = service.Calls().at(0);
+        QCOMPARE(call.summary, u"Kai is playing on Kestrava Duel"_s);
+        QCOMPARE(call.actions, QStringList({u"default"_s, u"Show"_s, u"join"_s, u"Join"_s,
+                                            u"stop-watching"_s, u"Stop watching"_s}));
+        QCOMPARE(main.Session().Watch().MarkOf(duel), monitor::WatchSession::SlotMark::Joins);
+
+        service.InvokeAction(call.id + 7, u"stop-watching"_s);
+        QTest::qWait(200);
+        QCOMPARE(main.Session().Watch().MarkOf(duel), monitor::WatchSession::SlotMark::Joins);
+        service.InvokeAction(call.id, u"stop-watching"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(main.Session().Watch().MarkOf(duel),
+                                  monitor::WatchSession::SlotMark::None, 10000);
+        QVERIFY(testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).isEmpty());
+    }
+
     // A full server marked to join: when its slot frees Vantor joins it without asking, unless a
     // game our programs started is running; then it only tells. Either way the mark ends.
     void joinWhenSlotFrees_data() {
