@@ -35,7 +35,8 @@ public:
     virtual void ShowConversionError(const QString& message) = 0;
     // The query of entry `index` ended, after the calls above. Owners that drive one query
     // after another (headless tools) use it; the windows follow the calls above alone. A full
-    // refresh whose players reply never completes does not end by itself.
+    // refresh whose players reply, in datagrams without part numbers, never completes does not
+    // end by itself.
     virtual void QueryEnded(int index, QueryEnd end) {
         Q_UNUSED(index);
         Q_UNUSED(end);

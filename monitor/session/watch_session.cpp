@@ -219,10 +219,17 @@ void WatchSession::ConsiderMasters() {
     m_masterTimer->SetEnabled(wantsMasters);
     if (!wantsMasters) {
         m_masters->Cancel();
-        m_watch->SetListedServers({});
+        if (m_isListGiven) {
+            m_isListGiven = false;
+            m_watch->SetListedServers({});
+        }
         return;
     }
-    m_watch->SetListedServers(m_listed);
+    // Given once: the watch has left out the servers that run another game since.
+    if (!m_isListGiven) {
+        m_isListGiven = true;
+        m_watch->SetListedServers(m_listed);
+    }
     const qint64 nowMs = m_clock->NowMs();
     if (m_masters->IsRunning() ||
         (m_mastersAskedMs && nowMs - *m_mastersAskedMs < kMasterAskIntervalMs)) {
@@ -248,7 +255,7 @@ void WatchSession::TakeMasterList() {
         server.port = QByteArray::number(listed.gamePort);
         m_listed.append(server);
     }
-    if (m_gameOnHumans > 0 && m_gameOnCoversMasters) {
+    if (m_isListGiven) {
         m_watch->SetListedServers(m_listed);
     }
 }

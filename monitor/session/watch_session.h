@@ -132,6 +132,7 @@ private:
     std::unique_ptr<MasterSearch> m_masters;
     std::optional<qint64> m_mastersAskedMs;
     QList<ServerEntry> m_listed;  // from the last master list
+    bool m_isListGiven = false;   // the watch has m_listed
 };
 
 }  // namespace monitor
