@@ -132,8 +132,8 @@ bool QueryCycle::SendQuery() {
         } else {
             m_playerParts.Clear();
             // The properties go just ahead of the players request: a server answers in the
-            // order asked, so their reply is in before the players list completes, and the
-            // refresh never waits for it.
+            // order asked, so their reply is in before the players list completes, and a
+            // refresh never waits for it (a scan step waits within its time-out).
             m_state.propertiesPending = true;
             m_endpoint.Send(kPropertiesRequest);
             SendRequest(kPlayersRequest);
