@@ -172,7 +172,7 @@ void FoundServers::SetSort(FoundColumn column, Qt::SortOrder order) {
 
 bool FoundServers::Passes(const FoundServer& row) const {
     if (m_filter.isModOnly && row.problem.isEmpty() &&
-        !(row.isAnswered && row.entry.gameType.startsWith(kModGameTypePrefix))) {
+        !(row.isAnswered && IsModGameType(row.entry.gameType))) {
         return false;
     }
     if (m_filter.hidesEmpty && row.isAnswered && row.playerCount == 0) {

@@ -19,6 +19,9 @@ inline constexpr int kFoundColumnCount = 9;
 
 // Mod servers run game types whose names start with this.
 inline constexpr QByteArrayView kModGameTypePrefix = "ZR";
+inline bool IsModGameType(QByteArrayView gameType) {
+    return gameType.startsWith(kModGameTypePrefix);
+}
 
 // One server a source found, before its query: where it is and what the source knows of it.
 struct FoundCandidate {

@@ -17,6 +17,7 @@ namespace {
 constexpr int kTrayMessageShownMs = 10000;
 const QString kShowAction = u"default"_s;
 const QString kJoinAction = u"join"_s;
+const QString kStopWatchingAction = u"stop-watching"_s;
 
 }  // namespace
 
@@ -45,6 +46,8 @@ void DesktopNotices::Settle() {
         m_desktop->SetActionHandler([this](const QString& key, const QString& action) {
             if (action == kJoinAction) {
                 JoinServer(key.toLatin1());
+            } else if (action == kStopWatchingAction) {
+                m_session.Watch().EndSlotMark(key.toLatin1());
             } else {
                 ShowServer(key.toLatin1());
             }
@@ -79,6 +82,10 @@ void DesktopNotices::ShowNotice(const ServerNotice& notice) {
     sent.actions = {kShowAction, u"Show"_s};
     if (notice.row >= 0) {
         sent.actions << kJoinAction << u"Join"_s;
+    }
+    if (notice.isMarked) {
+        // The player need not open a window to stop waiting for a slot there.
+        sent.actions << kStopWatchingAction << u"Stop watching"_s;
     }
     sent.category =
         notice.kind == ServerNotice::Kind::FriendPlaying ? u"presence.online"_s : u"network"_s;

@@ -4,7 +4,7 @@
 // and the taskbar's attention hint with the notice in the status line. The first that is there
 // takes each notice; the status line names the path once, when it is first taken. "Show" brings
 // the main window up with the server selected and queried again; "Join" joins it as the Join
-// button does.
+// button does; "Stop watching", on a notice about a server with a slot mark, ends that mark.
 
 #include <QHash>
 #include <QObject>

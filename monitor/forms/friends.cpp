@@ -49,6 +49,9 @@ TfrmFriends::TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWid
     m_humans->setObjectName("spnHumans");
     m_humans->setRange(WatchSession::GameOnMinHumans(), WatchSession::GameOnMaxHumans());
     m_humans->setKeyboardTracking(false);
+    m_gameOnMasters = new QCheckBox(
+        "also on the mod's servers the &master servers list (asked every 10 min)", this);
+    m_gameOnMasters->setObjectName("chkGameOnMasters");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -76,6 +79,7 @@ TfrmFriends::TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWid
     gameOn->addWidget(new QLabel("humans", this));
     gameOn->addStretch();
     layout->addLayout(gameOn);
+    layout->addWidget(m_gameOnMasters);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_remove);
     m_forget = new QPushButton("&Forget history", this);
@@ -97,7 +101,8 @@ TfrmFriends::TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWid
     setTabOrder(m_names, m_interval);
     setTabOrder(m_interval, m_gameOn);
     setTabOrder(m_gameOn, m_humans);
-    setTabOrder(m_humans, m_remove);
+    setTabOrder(m_humans, m_gameOnMasters);
+    setTabOrder(m_gameOnMasters, m_remove);
     setTabOrder(m_remove, close);
     connect(m_add, &QPushButton::clicked, this, &TfrmFriends::btnAddClick);
     connect(m_name, &QLineEdit::returnPressed, this, &TfrmFriends::btnAddClick);
@@ -108,6 +113,14 @@ TfrmFriends::TfrmFriends(WatchSession& watch, platform::Prompter& prompter, QWid
     connect(m_interval, &QSpinBox::valueChanged, this, &TfrmFriends::IntervalChanged);
     connect(m_gameOn, &QCheckBox::toggled, this, &TfrmFriends::GameOnChanged);
     connect(m_humans, &QSpinBox::valueChanged, this, &TfrmFriends::GameOnChanged);
+    connect(m_gameOnMasters, &QCheckBox::toggled, this, [this](bool isChecked) {
+        if (!m_isLoading) {
+            Stored(m_watch.SetGameOnCoversMasters(isChecked));
+            m_isLoading = true;
+            ShowGameOn();
+            m_isLoading = false;
+        }
+    });
     Reload();
 }
 
@@ -158,6 +171,8 @@ void TfrmFriends::ShowGameOn() {
     const int humans = m_watch.GameOnHumans();
     m_gameOn->setChecked(humans > 0);
     m_humans->setEnabled(humans > 0);
+    m_gameOnMasters->setChecked(m_watch.GameOnCoversMasters());
+    m_gameOnMasters->setEnabled(humans > 0);
     if (humans > 0) {
         m_humans->setValue(humans);
     }

@@ -39,6 +39,7 @@ public:
     QSpinBox* Interval() const { return m_interval; }
     QCheckBox* GameOn() const { return m_gameOn; }
     QSpinBox* Humans() const { return m_humans; }
+    QCheckBox* GameOnMasters() const { return m_gameOnMasters; }
     void btnAddClick();
     void btnRemoveClick();
 
@@ -58,6 +59,7 @@ private:
     QSpinBox* m_interval = nullptr;
     QCheckBox* m_gameOn = nullptr;
     QSpinBox* m_humans = nullptr;
+    QCheckBox* m_gameOnMasters = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_forget = nullptr;

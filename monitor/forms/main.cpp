@@ -293,6 +293,10 @@ void TfrmMain::PlayersChanged(int index) {
     if (slots == nullptr) {
         return;
     }
+    // The players tell the humans and bots: the row's tooltip follows them.
+    if (QTreeWidgetItem* row = m_listView1->topLevelItem(index)) {
+        row->setToolTip(kPlayersColumn, PlayersTooltip(MatchOfRow(index)));
+    }
     for (const PlayerRecord& player : *slots) {
         if (player.name.isEmpty()) {
             continue;

@@ -24,7 +24,6 @@ void HeadlessQuery::Start() {
     m_engine->SetTimeoutMs(m_timeoutMs);
     m_engine->SetRetries(m_retries);
     m_engine->SetWantsInformation(m_wantsInformation);
-    m_engine->SetWaitsForWholePlayerList(true);
     m_engine->SetResultHandler([this](const ServerResult& result) {
         ServerResult placed = result;
         placed.index = m_positionOfQuery[result.index];

@@ -27,7 +27,6 @@ public:
           m_cycle(*m_table, *m_endpoint, *m_timer, *engine.m_services.clock, *this) {
         m_table->count = 1;
         m_cycle.SetTimeoutOverrideMs(engine.m_timeoutMs);
-        m_cycle.SetWaitsForWholePlayerList(engine.m_waitsForWholePlayerList);
         m_cycle.SetRetries(engine.m_retries);
         m_timer->SetHandler([this] { m_cycle.TimerFired(); });
         m_giveUp->SetHandler([this] {
@@ -59,7 +58,7 @@ public:
     }
     void ShowPlayers(int) override {
         if (m_phase == Phase::Refresh) {
-            m_result.arePlayersComplete = true;
+            m_result.arePlayersComplete = m_cycle.State().arePlayersWhole;
         }
     }
     void ScanNext() override {}

@@ -43,8 +43,9 @@ inline constexpr int kGiveUpTimeouts = 3;
 struct ServerResult {
     int index = -1;  // the server's place in the order of Add, from 0
     // The server after its full refresh, as the monitor's row would show it (ping "9999" when
-    // the echo got no answer). The player slots are ordered when arePlayersComplete; otherwise
-    // they hold what the datagrams received so far stored.
+    // the echo got no answer). The player slots are ordered once the players reply ended (whole,
+    // or as far as its numbered parts came by the time-out); otherwise they hold what the
+    // datagrams received so far stored.
     ServerEntry entry;
     bool isAnswered = false;          // its status reply arrived
     bool arePlayersComplete = false;  // its players reply arrived whole
@@ -78,9 +79,6 @@ public:
     // set), and whether an information query follows each refresh.
     void SetTimeoutMs(int timeoutMs);
     void SetWantsInformation(bool wantsInformation) { m_wantsInformation = wantsInformation; }
-    // Whether a player list counts as complete only once all its parts arrived (see
-    // QueryCycle::SetWaitsForWholePlayerList); off, as in the monitor's windows.
-    void SetWaitsForWholePlayerList(bool waits) { m_waitsForWholePlayerList = waits; }
     // How often the request of a step is sent again within its time-out (QueryCycle::SetRetries).
     void SetRetries(int retries) { m_retries = retries; }
 
@@ -116,7 +114,6 @@ private:
     int m_maxInFlight;
     int m_timeoutMs = kQueryTimeoutMs;
     bool m_wantsInformation = false;
-    bool m_waitsForWholePlayerList = false;
     int m_retries = 0;
     ResultHandler m_onResult;
     FinishedHandler m_onFinished;

@@ -55,6 +55,8 @@ bool QueryCycle::StartFullRefresh(int index) {
     m_state.infoCapture = false;
     m_state.awaitingReply = false;
     m_state.propertiesPending = false;
+    m_state.isStepHeldForProperties = false;
+    m_state.arePlayersWhole = false;
     // Players of an earlier refresh must not survive into this one, nor what they told.
     m_table.entries[size_t(index)].slots = PlayerSlots{};
     m_table.entries[size_t(index)].match = MatchState{};
@@ -73,6 +75,7 @@ bool QueryCycle::StartPing(int index) {
     m_state.statusWanted = false;
     m_state.playersWanted = false;
     m_state.propertiesPending = false;
+    m_state.isStepHeldForProperties = false;
     m_state.infoCapture = false;
     m_state.awaitingReply = false;
     return SendQuery();
@@ -89,6 +92,7 @@ bool QueryCycle::StartInformation(int index) {
     m_state.statusWanted = true;
     m_state.playersWanted = false;
     m_state.propertiesPending = false;
+    m_state.isStepHeldForProperties = false;
     m_state.infoCapture = true;
     m_state.awaitingReply = false;
     m_state.capturedReply.fill('\0', platform::kDatagramAreaBytes);
@@ -126,11 +130,10 @@ bool QueryCycle::SendQuery() {
             m_statusParts.Clear();
             SendRequest(kStatusRequest);
         } else {
-            m_state.playerPartsSeen = 0;
-            m_state.playerPartsFinal = 0;
+            m_playerParts.Clear();
             // The properties go just ahead of the players request: a server answers in the
-            // order asked, so their reply is in before the players list completes, and the
-            // refresh never waits for it.
+            // order asked, so their reply is in before the players list completes, and a
+            // refresh never waits for it (a scan step waits within its time-out).
             m_state.propertiesPending = true;
             m_endpoint.Send(kPropertiesRequest);
             SendRequest(kPlayersRequest);
@@ -225,20 +228,41 @@ void QueryCycle::EndpointDataAvailable() {
     }
 
     if (m_state.playersWanted) {
-        PlayerSlots& slots = m_table.entries[size_t(m_state.currentIndex)].slots;
-        ParsePlayers(reply, slots);
-        if (IsPlayerListComplete(reply)) {
-            m_state.playersWanted = false;
-            OrderPlayers(slots);
-            UpdateMatch();
-            if (m_state.scanMode) {
-                m_owner.ScanNext();
-            } else {
-                m_owner.ShowPlayers(m_state.currentIndex);
-            }
-            m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
+        ParsePlayers(reply, m_table.entries[size_t(m_state.currentIndex)].slots);
+        const int part = m_playerParts.Add(reply);
+        if (part == 0 ? ReplyIsFinal(reply) : m_playerParts.IsWhole()) {
+            FinishPlayers(true);
+        } else if (part != 0) {
+            m_state.awaitingReply = true;  // the rest of the list is on its way
         }
     }
+}
+
+void QueryCycle::FinishPlayers(bool isWhole) {
+    m_state.awaitingReply = false;
+    m_state.playersWanted = false;
+    m_state.arePlayersWhole = isWhole;
+    m_playerParts.Clear();
+    OrderPlayers(m_table.entries[size_t(m_state.currentIndex)].slots);
+    UpdateMatch();
+    if (!m_state.scanMode) {
+        m_owner.ShowPlayers(m_state.currentIndex);
+        m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
+        return;
+    }
+    if (isWhole && m_state.propertiesPending) {
+        // A scan moves on to the next server and drops this one's endpoint: the properties
+        // still have until the step's time-out to come.
+        m_state.isStepHeldForProperties = true;
+        return;
+    }
+    EndScanStep();
+}
+
+void QueryCycle::EndScanStep() {
+    m_state.isStepHeldForProperties = false;
+    m_owner.ScanNext();
+    m_owner.QueryEnded(m_state.currentIndex, QueryEnd::Completed);
 }
 
 void QueryCycle::FinishStatus(QByteArrayView reply) {
@@ -272,6 +296,10 @@ void QueryCycle::TakeProperties(QByteArrayView reply) {
     }
     m_state.propertiesPending = false;
     UpdateMatch();
+    if (m_state.isStepHeldForProperties) {
+        EndScanStep();
+        return;
+    }
     if (!m_state.playersWanted && !m_state.scanMode) {
         // A late reply, after the players: the row tells the new counts.
         m_owner.ShowEntryRow(m_state.currentIndex);
@@ -280,27 +308,7 @@ void QueryCycle::TakeProperties(QByteArrayView reply) {
 
 void QueryCycle::UpdateMatch() {
     ServerEntry& entry = m_table.entries[size_t(m_state.currentIndex)];
-    entry.match = MatchOf(entry.slots, !m_state.playersWanted, entry.players, m_properties);
-}
-
-bool QueryCycle::IsPlayerListComplete(QByteArrayView reply) {
-    const bool isFinal = ReplyIsFinal(reply);
-    if (!m_waitsForWholePlayerList) {
-        return isFinal;
-    }
-    const int part = ReplyPartNumber(reply);
-    if (part == 0) {
-        return isFinal;
-    }
-    m_state.playerPartsSeen |= quint64(1) << part;
-    if (isFinal) {
-        m_state.playerPartsFinal = part;
-    }
-    if (m_state.playerPartsFinal == 0) {
-        return false;
-    }
-    const quint64 wanted = ((quint64(1) << m_state.playerPartsFinal) - 1) << 1;
-    return (m_state.playerPartsSeen & wanted) == wanted;
+    entry.match = MatchOf(entry.slots, m_state.arePlayersWhole, entry.players, m_properties);
 }
 
 void QueryCycle::EndpointClosed() {
@@ -324,6 +332,12 @@ void QueryCycle::ReportFailure() {
 }
 
 void QueryCycle::TimerFired() {
+    if (m_state.isStepHeldForProperties) {
+        // The step's time is up: the scan moves on without the properties.
+        m_state.propertiesPending = false;
+        EndScanStep();
+        return;
+    }
     if (m_state.awaitingReply && m_state.statusWanted && !m_statusParts.IsEmpty() &&
         (m_state.retriesLeft == 0 || !m_endpoint.IsOpen())) {
         // Part of the status reply came: it is read as far as it came.
@@ -331,6 +345,15 @@ void QueryCycle::TimerFired() {
             m_timer.SetEnabled(false);
         }
         FinishStatus(m_statusParts.Joined());
+        return;
+    }
+    if (m_state.awaitingReply && m_state.playersWanted && !m_playerParts.IsEmpty() &&
+        (m_state.retriesLeft == 0 || !m_endpoint.IsOpen())) {
+        // Part of the player list came: it is shown as far as it came.
+        if (!m_state.scanMode) {
+            m_timer.SetEnabled(false);
+        }
+        FinishPlayers(false);
         return;
     }
     if (m_state.awaitingReply && m_state.retriesLeft > 0 && m_endpoint.IsOpen()) {

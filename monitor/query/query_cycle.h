@@ -35,7 +35,8 @@ public:
     virtual void ShowConversionError(const QString& message) = 0;
     // The query of entry `index` ended, after the calls above. Owners that drive one query
     // after another (headless tools) use it; the windows follow the calls above alone. A full
-    // refresh whose players reply never completes does not end by itself.
+    // refresh whose players reply, in datagrams without part numbers, never completes does not
+    // end by itself.
     virtual void QueryEnded(int index, QueryEnd end) {
         Q_UNUSED(index);
         Q_UNUSED(end);
@@ -56,8 +57,10 @@ struct QueryState {
     bool playersWanted = false;
     // A full refresh asks the game properties just ahead of the players request; they are
     // taken while the endpoint stays open (a reply after the players list updates the row)
-    // and never hold the refresh up: a server that does not answer them leaves them unknown.
+    // and never hold a refresh up: a server that does not answer them leaves them unknown. A
+    // scan step waits for them after the players list, up to the step's time-out.
     bool propertiesPending = false;
+    bool isStepHeldForProperties = false;  // a scan step's players came, its properties not yet
     bool scanMode = false;
     bool awaitingReply = false;
     bool infoCapture = false;
@@ -66,14 +69,11 @@ struct QueryState {
     // The status reply of an information query, whole as the status was read (at least 2000
     // bytes, zero-filled).
     QByteArray capturedReply;
-    quint64 playerPartsSeen = 0;  // bit k: part k of the player list arrived (whole-list rule)
-    int playerPartsFinal = 0;     // the part number that carried the final key, 0 before it
-    QByteArrayView request;       // the request of the current step
-    int retriesLeft = 0;          // how often it may still be sent again
+    // The player list of the last full refresh arrived whole (not only read at the time-out).
+    bool arePlayersWhole = false;
+    QByteArrayView request;  // the request of the current step
+    int retriesLeft = 0;     // how often it may still be sent again
 };
-
-// How many numbered parts a player list may have under the whole-list rule.
-inline constexpr int kMaxPlayerListParts = kMaxReplyParts;
 
 class QueryCycle final : public platform::UdpEndpointListener {
 public:
@@ -119,11 +119,11 @@ public:
     // first datagram, as before), or once every part up to the final one came; at the time-out
     // it is read from the parts that came. A datagram without a part number is the whole reply.
     //
-    // The monitor's windows take a player list as complete with the first datagram that holds
-    // the final key. Headless tools may instead wait for the whole list: every part numbered
-    // by "\queryid\N.k" up to the one with the final key, in any arrival order (at most
-    // kMaxPlayerListParts parts; a datagram without a part number keeps the first rule).
-    void SetWaitsForWholePlayerList(bool waits) { m_waitsForWholePlayerList = waits; }
+    // A player list is gathered the same way: it is complete once every numbered part up to
+    // the one with the final key arrived, in any order (a list in order completes with its
+    // last datagram, as before). At the time-out it is shown as far as it came, and
+    // arePlayersWhole stays false. A datagram without a part number ends the list when it holds
+    // the final key; a list in such parts that never completes is not reported.
 
     const QueryState& State() const { return m_state; }
     const QByteArray& CapturedReply() const { return m_state.capturedReply; }
@@ -144,7 +144,10 @@ private:
     void SendRequest(QByteArrayView request);
     void ReportFailure();
     void MakeCurrent(int index);
-    bool IsPlayerListComplete(QByteArrayView reply);
+    // The player list was read, whole or as far as it came at the time-out.
+    void FinishPlayers(bool isWhole);
+    // The scan step of the current entry is done: the scan moves on.
+    void EndScanStep();
 
     ServerTable& m_table;
     platform::UdpEndpoint& m_endpoint;
@@ -154,8 +157,8 @@ private:
     QueryState m_state;
     int m_timeoutOverrideMs = 0;
     int m_retries = 0;
-    bool m_waitsForWholePlayerList = false;
     ReplyParts m_statusParts;
+    ReplyParts m_playerParts;
     ServerProperties m_properties;
 };
 

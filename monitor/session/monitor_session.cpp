@@ -524,7 +524,9 @@ void MonitorSession::EndScan() {
 }
 
 int MonitorSession::ScanStep(int position) {
-    TakeSample(false);  // the step's time ran out before the server answered
+    // The step's time ran out: before the server answered, or while its properties were awaited
+    // after a whole answer.
+    TakeSample(m_cycle->State().isStepHeldForProperties);
     m_cycle->Abandon();
     if (position >= 0 && position < kServerCapacity && MayQuery(position) &&
         m_cycle->StartFullRefresh(position)) {
@@ -534,7 +536,9 @@ int MonitorSession::ScanStep(int position) {
 }
 
 void MonitorSession::ScanEnded() {
-    TakeSample(false);  // the last server had its step and gave no answer in it
+    // The last server's step is over: it gave no answer in it, or a whole one whose properties
+    // were still awaited.
+    TakeSample(m_cycle->State().isStepHeldForProperties);
     RebuildRows();
 }
 

@@ -47,7 +47,7 @@ public:
     virtual void StatusChanged(const QString& text) = 0;
     virtual void CaptionChanged(const QString& caption) = 0;
     // The query of entry `index` ended, after the notifications it caused. A full refresh whose
-    // players reply never completes does not end by itself.
+    // players reply, in datagrams without part numbers, never completes does not end by itself.
     virtual void QueryEnded(int index, QueryEnd end) {
         Q_UNUSED(index);
         Q_UNUSED(end);

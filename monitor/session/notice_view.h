@@ -11,10 +11,11 @@ namespace monitor {
 struct ServerNotice {
     enum class Kind { FriendPlaying, SlotFree, GameOn };
     Kind kind = Kind::FriendPlaying;
-    QString summary;       // "Kai is playing on Kestrava Duel"
-    QString body;          // the server's name and address, plain text
-    QByteArray serverKey;  // "address:port": one subject per server
-    int row = -1;          // the server's row in the list when the notice was made; -1: none
+    QString summary;        // "Kai is playing on Kestrava Duel"
+    QString body;           // the server's name and address, plain text
+    QByteArray serverKey;   // "address:port": one subject per server
+    int row = -1;           // the server's row in the list when the notice was made; -1: none
+    bool isMarked = false;  // the server had a slot mark when the notice was made
 };
 
 class NoticeView {

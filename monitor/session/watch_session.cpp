@@ -1,5 +1,9 @@
 #include "monitor/session/watch_session.h"
 
+#include <algorithm>
+
+#include "monitor/find/master_client.h"
+#include "monitor/find/master_setting.h"
 #include "monitor/watch/friend_list.h"
 #include "monitor/watch/watch.h"
 #include "monitor/watch/watch_settings.h"
@@ -60,6 +64,7 @@ public:
         shown.body = NoticeBody(notice);
         shown.serverKey = WatchServerKey(server);
         shown.row = m_owner.RowOf(shown.serverKey);
+        shown.isMarked = m_owner.IsMarked(server);
         m_owner.m_view->ShowNotice(shown);
     }
     void MarksChanged() override {
@@ -76,9 +81,16 @@ WatchSession::WatchSession(QString monitorFolder, QueryServices services,
                            std::unique_ptr<platform::Timer> roundTimer)
     : m_folder(std::move(monitorFolder)),
       m_relay(std::make_unique<Relay>(*this)),
-      m_watch(std::make_unique<Watch>(std::move(services), std::move(roundTimer))),
-      m_intervalSeconds(kWatchIntervalDefaultSeconds) {
+      m_intervalSeconds(kWatchIntervalDefaultSeconds),
+      m_clock(services.clock),
+      m_masterTimer(services.makeTimer()),
+      m_masters(std::make_unique<MasterSearch>()) {
+    m_watch = std::make_unique<Watch>(std::move(services), std::move(roundTimer));
     m_watch->SetObserver(m_relay.get());
+    m_masterTimer->SetInterval(kMasterAskIntervalMs);
+    m_masterTimer->SetHandler([this] { ConsiderMasters(); });
+    QObject::connect(m_masters.get(), &MasterSearch::Finished, m_masters.get(),
+                     [this] { TakeMasterList(); });
 }
 
 WatchSession::~WatchSession() {
@@ -93,12 +105,16 @@ QString WatchSession::Load() {
     m_watch->SetFriends(m_friends);
     m_gameOnHumans = LoadGameOnHumans(m_folder);
     m_watch->SetGameOnHumans(m_gameOnHumans);
+    m_gameOnCoversMasters = LoadGameOnCoversMasters(m_folder);
+    ConsiderMasters();
     return notTakenAsWritten;
 }
 
 void WatchSession::Stop() {
     m_watch->SetObserver(nullptr);
     m_watch->SetAllowed(false);
+    m_masterTimer->SetEnabled(false);
+    m_masters->Cancel();
 }
 
 void WatchSession::StoredListChanged(const ServerTable& table, int rows) {
@@ -181,7 +197,67 @@ platform::Result WatchSession::SetGameOnHumans(int humans) {
     }
     m_gameOnHumans = LoadGameOnHumans(m_folder);
     m_watch->SetGameOnHumans(m_gameOnHumans);
+    ConsiderMasters();
     return {};
+}
+
+platform::Result WatchSession::SetGameOnCoversMasters(bool coversMasters) {
+    if (platform::Result written = SaveGameOnCoversMasters(m_folder, coversMasters); !written) {
+        return written;
+    }
+    m_gameOnCoversMasters = coversMasters;
+    ConsiderMasters();
+    return {};
+}
+
+bool WatchSession::IsAskingMasters() const {
+    return m_masters->IsRunning();
+}
+
+void WatchSession::ConsiderMasters() {
+    const bool wantsMasters = m_gameOnHumans > 0 && m_gameOnCoversMasters;
+    m_masterTimer->SetEnabled(wantsMasters);
+    if (!wantsMasters) {
+        m_masters->Cancel();
+        if (m_isListGiven) {
+            m_isListGiven = false;
+            m_watch->SetListedServers({});
+        }
+        return;
+    }
+    // Given once: the watch has left out the servers that run another game since.
+    if (!m_isListGiven) {
+        m_isListGiven = true;
+        m_watch->SetListedServers(m_listed);
+    }
+    const qint64 nowMs = m_clock->NowMs();
+    if (m_masters->IsRunning() ||
+        (m_mastersAskedMs && nowMs - *m_mastersAskedMs < kMasterAskIntervalMs)) {
+        return;
+    }
+    m_mastersAskedMs = nowMs;
+    m_masters->Start(LoadMasterSetting(m_folder).masters);
+}
+
+void WatchSession::TakeMasterList() {
+    const MasterSearchResult& result = m_masters->Result();
+    // A search where no master gave a list keeps the servers the last one gave.
+    const bool isAnyListed = std::any_of(
+        result.outcomes.begin(), result.outcomes.end(),
+        [](const MasterOutcome& outcome) { return outcome.isComplete || outcome.serverCount > 0; });
+    if (!isAnyListed) {
+        return;
+    }
+    m_listed.clear();
+    for (const ListedServer& listed : result.servers) {
+        ServerEntry server;
+        server.address = listed.address;
+        server.port = QByteArray::number(listed.gamePort);
+        m_listed.append(server);
+    }
+    if (m_isListGiven) {
+        m_watch->SetListedServers(m_listed);
+    }
 }
 
 void WatchSession::ToggleSlotMark(const ServerEntry& server) {
@@ -198,6 +274,17 @@ void WatchSession::ToggleJoinMark(const ServerEntry& server) {
     } else {
         m_watch->MarkSlot(server, true);
     }
+}
+
+void WatchSession::EndSlotMark(const QByteArray& serverKey) {
+    const qsizetype colon = serverKey.lastIndexOf(':');
+    if (colon < 0) {
+        return;
+    }
+    ServerEntry server;
+    server.address = serverKey.first(colon);
+    server.port = serverKey.sliced(colon + 1);
+    m_watch->Unmark(server);
 }
 
 bool WatchSession::IsJoinMarked(const ServerEntry& server) const {

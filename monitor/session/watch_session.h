@@ -3,6 +3,11 @@
 // the rounds of queries that look for them. It alone reads and writes [Vantor.Friends] and
 // [Vantor.Watch]; the session feeds it the stored list whenever the list changes, and what the
 // rounds find goes to a NoticeView. The windows reach the watch only through this class.
+//
+// When "a game is on" covers the master servers, their lists are asked (the masters Find Servers
+// asks, through the same client) when that is chosen and then every kMasterAskIntervalMs, never
+// more often; the mod's servers they list join the watch's rounds. A master that fails leaves
+// the servers the last list gave.
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "monitor/query/parallel_query.h"
@@ -20,7 +26,10 @@
 
 namespace monitor {
 
+class MasterSearch;
 class Watch;
+
+inline constexpr int kMasterAskIntervalMs = 10 * 60 * 1000;
 
 class WatchSession {
 public:
@@ -28,6 +37,7 @@ public:
     // failure is a write of Vantor.ini that failed.
     static constexpr int kRefused = 1;
 
+    // The services' clock and a timer they make pace the asks of the master servers.
     WatchSession(QString monitorFolder, QueryServices services,
                  std::unique_ptr<platform::Timer> roundTimer);
     ~WatchSession();
@@ -60,6 +70,12 @@ public:
     static int GameOnMinHumans();
     static int GameOnMaxHumans();
     platform::Result SetGameOnHumans(int humans);
+    // Whether "a game is on" also covers the mod's servers the master servers list.
+    bool GameOnCoversMasters() const { return m_gameOnCoversMasters; }
+    platform::Result SetGameOnCoversMasters(bool coversMasters);
+    // The servers the last master list gave (tests, the Friends window's line).
+    int ListedServerCount() const { return int(m_listed.size()); }
+    bool IsAskingMasters() const;
 
     // ---- slot marks
     // "Tell me when a slot frees": marks the server, or ends its mark (a joining mark becomes
@@ -69,6 +85,9 @@ public:
     // "Join when a slot frees": marks the server to join, or ends that mark.
     void ToggleJoinMark(const ServerEntry& server);
     bool IsJoinMarked(const ServerEntry& server) const;
+    // Ends the mark, of either kind, of the server with this key ("address:port", as a notice
+    // names it); nothing when it has none.
+    void EndSlotMark(const QByteArray& serverKey);
     enum class SlotMark { None, Tells, Joins };
     SlotMark MarkOf(const ServerEntry& server) const {
         return IsJoinMarked(server) ? SlotMark::Joins
@@ -93,6 +112,10 @@ public:
 private:
     class Relay;
     platform::Result StoreFriends(const QStringList& names);
+    // Asks the masters when the setting wants them and kMasterAskIntervalMs passed since the
+    // last ask (or none was made); the watch gets the listed servers, or none when not wanted.
+    void ConsiderMasters();
+    void TakeMasterList();
 
     QString m_folder;
     std::unique_ptr<Relay> m_relay;
@@ -103,6 +126,13 @@ private:
     int m_intervalSeconds = 0;
     int m_gameOnHumans = 0;
     QList<QByteArray> m_rowKeys;  // the stored list's servers, by row
+    bool m_gameOnCoversMasters = false;
+    const platform::Clock* m_clock;
+    std::unique_ptr<platform::Timer> m_masterTimer;
+    std::unique_ptr<MasterSearch> m_masters;
+    std::optional<qint64> m_mastersAskedMs;
+    QList<ServerEntry> m_listed;  // from the last master list
+    bool m_isListGiven = false;   // the watch has m_listed
 };
 
 }  // namespace monitor

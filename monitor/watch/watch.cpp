@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include "monitor/settings/server_address.h"
+#include "monitor/find/found_servers.h"
+#include "monitor/settings/server_list.h"
 #include "monitor/watch/watch_settings.h"
 
 namespace monitor {
@@ -41,6 +43,18 @@ void Watch::SetFriends(const QStringList& names) {
 
 void Watch::SetGameOnHumans(int humans) {
     m_rules.SetGameOnHumans(humans);
+    Reconsider();
+}
+
+void Watch::SetListedServers(const QList<ServerEntry>& servers) {
+    m_listed.clear();
+    for (const ServerEntry& server : servers) {
+        if (ServerIsValid(server) == Validity::Valid) {
+            ServerEntry listed;
+            static_cast<ServerTexts&>(listed) = server;
+            m_listed.append(listed);
+        }
+    }
     Reconsider();
 }
 
@@ -89,6 +103,16 @@ void Watch::Reconsider() {
     for (const ServerEntry& server : m_rules.Marks()) {
         add(server);
     }
+    QSet<QByteArray> gameOnOnly;
+    if (m_rules.GameOnHumans() > 0) {
+        for (const ServerEntry& server : m_listed) {
+            if (!keys.contains(WatchServerKey(server))) {
+                gameOnOnly.insert(WatchServerKey(server));
+                add(server);
+            }
+        }
+    }
+    m_rules.SetGameOnOnly(std::move(gameOnOnly));
     m_rounds.SetServers(servers);
     const bool shouldRun = m_isAllowed && !servers.isEmpty();
     if (shouldRun && !m_rounds.IsRunning()) {
@@ -104,7 +128,16 @@ void Watch::TakeRound(const std::vector<ServerResult>& round) {
     }
     const qsizetype marksBefore = m_rules.Marks().size();
     const std::vector<WatchNotice> notices = m_rules.TakeRound(round);
-    if (m_rules.Marks().size() != marksBefore) {
+    // A listed server that told another game than the mod's is not asked again.
+    const qsizetype listedBefore = m_listed.size();
+    for (const ServerResult& result : round) {
+        if (result.isAnswered && !IsModGameType(result.entry.gameType)) {
+            const QByteArray key = WatchServerKey(result.entry);
+            m_listed.removeIf(
+                [&key](const ServerEntry& listed) { return WatchServerKey(listed) == key; });
+        }
+    }
+    if (m_rules.Marks().size() != marksBefore || m_listed.size() != listedBefore) {
         Reconsider();
     }
     if (!m_observer) {

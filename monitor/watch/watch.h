@@ -1,10 +1,11 @@
 #pragma once
 // The watch behind Vantor's windows: while there is something to watch (a friend's name, a
 // server marked to tell when a slot frees, or "a game is on") it queries, in rounds every interval,
-// the stored servers and the marked ones, and tells its observer what the rounds show (see
-// WatchRules). With marks only, only the marked servers are queried; with nothing to watch nothing
-// is queried and the round timer is off. It has its own query engine and timer: the main list, its
-// table and its shared timer are never touched.
+// the stored servers and the marked ones (with "a game is on", also the servers the master
+// servers list), and tells its observer what the rounds show (see WatchRules). With marks only,
+// only the marked servers are queried; with nothing to watch nothing is queried and the round timer
+// is off. It has its own query engine and timer: the main list, its table and its shared timer are
+// never touched.
 //
 // A watch that is not allowed (nowhere to show a notification) never runs.
 
@@ -49,6 +50,10 @@ public:
     void SetFriends(const QStringList& names);
     // 0: off (see WatchRules::SetGameOnHumans).
     void SetGameOnHumans(int humans);
+    // The servers the master servers list, watched for "a game is on" alone while it is set. A
+    // server that answers with another game than the mod's leaves the rounds until the next
+    // list comes.
+    void SetListedServers(const QList<ServerEntry>& servers);
 
     // joins: the mark asks to join when the slot frees (see WatchRules).
     void MarkSlot(const ServerEntry& server, bool joins = false);
@@ -67,6 +72,7 @@ private:
     WatchRounds m_rounds;
     WatchRules m_rules;
     QList<ServerEntry> m_stored;
+    QList<ServerEntry> m_listed;
     WatchObserver* m_observer = nullptr;
     std::function<void(const std::vector<ServerResult>&)> m_onRound;
     bool m_isAllowed = true;

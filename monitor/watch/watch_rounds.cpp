@@ -7,7 +7,6 @@ namespace monitor {
 WatchRounds::WatchRounds(QueryServices services, std::unique_ptr<platform::Timer> intervalTimer,
                          int maxInFlight)
     : m_query(std::move(services), maxInFlight), m_timer(std::move(intervalTimer)) {
-    m_query.SetWaitsForWholePlayerList(true);
     m_query.SetResultHandler([this](const ServerResult& result) {
         const int position = result.index - m_firstIndex;
         if (m_isRoundInFlight && position >= 0 && size_t(position) < m_round.size()) {

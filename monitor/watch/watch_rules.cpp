@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "monitor/find/found_servers.h"
 #include "monitor/query/player_counts.h"
 #include "monitor/query/server_text.h"
 #include "monitor/watch/human_count.h"
@@ -104,6 +105,13 @@ std::vector<WatchNotice> WatchRules::TakeRound(const std::vector<ServerResult>& 
     ++m_round;
     std::vector<WatchNotice> notices;
     for (const ServerResult& result : round) {
+        if (m_gameOnOnly.contains(WatchServerKey(result.entry))) {
+            if (m_gameOnHumans > 0 &&
+                (!result.isAnswered || IsModGameType(result.entry.gameType))) {
+                TakeGameOn(result, notices);
+            }
+            continue;
+        }
         if (!result.isAnswered) {
             if (m_gameOnHumans > 0) {
                 TakeGameOn(result, notices);

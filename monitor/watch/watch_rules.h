@@ -16,7 +16,8 @@
 //
 // A game is on (when set to N humans): a server whose whole player list holds at least N humans
 // (see HumansOn) gives one notice; it gives another only after it has been below N (or silent,
-// or without a whole list) for two rounds in a row.
+// or without a whole list) for two rounds in a row. Servers the master servers list are watched
+// for this alone, and only while they run the mod's game type (SetGameOnOnly).
 
 #include <QByteArray>
 #include <QHash>
@@ -61,6 +62,9 @@ public:
     // 0: off; else the humans a game needs, kept within kGameOnMinHumans..kGameOnMaxHumans.
     void SetGameOnHumans(int humans);
     int GameOnHumans() const { return m_gameOnHumans; }
+    // Keys of servers only "a game is on" covers (the masters' servers): no friend and no mark
+    // is looked for there, and a server answering with another game than the mod's is not told.
+    void SetGameOnOnly(QSet<QByteArray> keys) { m_gameOnOnly = std::move(keys); }
 
     // A mark on a server (address, port and name as listed); marking it again only sets whether
     // it joins.
@@ -85,6 +89,7 @@ private:
     int m_gameOnHumans = 0;
     // Servers told a game is on, by key -> the rounds in a row they have been below since.
     QHash<QByteArray, int> m_gameOnTold;
+    QSet<QByteArray> m_gameOnOnly;
 };
 
 }  // namespace monitor

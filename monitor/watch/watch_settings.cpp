@@ -74,4 +74,18 @@ platform::Result SaveGameOnHumans(const QString& monitorFolder, int humans,
                                     writer);
 }
 
+bool LoadGameOnCoversMasters(const QString& monitorFolder) {
+    const QByteArray value =
+        platform::IniFile(SettingsPath(monitorFolder)).ReadString(kWatchSection, kGameOnMastersKey);
+    return value.trimmed() == "1";
+}
+
+platform::Result SaveGameOnCoversMasters(const QString& monitorFolder, bool coversMasters,
+                                         const platform::WholeFileWriter& writer) {
+    return platform::WriteIniValues(SettingsPath(monitorFolder),
+                                    {{kWatchSection.toByteArray(), kGameOnMastersKey.toByteArray(),
+                                      QByteArray(coversMasters ? "1" : "0")}},
+                                    writer);
+}
+
 }  // namespace monitor

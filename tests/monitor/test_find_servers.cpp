@@ -352,6 +352,57 @@ private Q_SLOTS:
         QVERIFY(!find.isVisible());
     }
 
+    // The humans among each server's players: their own column, sorted by number, and the filter
+    // that hides the servers where only bots play.
+    void windowTellsHumans() {
+        const auto server = [](const QByteArray& name, int humans, int bots) {
+            gamesim::SimServer sim = ModServer(name);
+            for (int i = 0; i < humans + bots; ++i) {
+                gamesim::SimPlayer player{name.left(1) + QByteArray::number(i), "1", 40, "255",
+                                          "Trooper"};
+                player.isBot = i >= humans;
+                sim.players << player;
+            }
+            return sim;
+        };
+        gamesim::GameServerSimulator servers;
+        QVERIFY(servers.StartOnFreePorts(
+            {server("Bot Pit", 2, 6), server("Lone Wolf", 1, 0), server("Bots Only", 0, 4)}));
+        QList<QByteArray> listed;
+        for (int i = 0; i < servers.ServerCount(); ++i) {
+            listed << "127.0.0.1:" + QByteArray::number(servers.QueryPort(i));
+        }
+        gamesim::MasterSimulator master;
+        master.SetListedServers(listed);
+        QVERIFY(master.Start(0));
+        testsupport::MonitorFixture fixture;
+        QVERIFY(fixture.folder.Write("Vantor.ini", testsupport::ServerSection({})));
+        QVERIFY(fixture.folder.Write(
+            "HalcyraLauncher.ini",
+            "[Launcher]\r\nMasterServers=127.0.0.1:" + QByteArray::number(master.Port()) + "\r\n"));
+        monitor::TfrmMain& main = fixture.Start();
+        monitor::TfrmFind find(main.Session(), &main);
+        find.show();
+        QTRY_COMPARE_WITH_TIMEOUT(find.findChild<QLabel*>("lblProgress")->text(),
+                                  u"3 of 3 servers answered"_s, 20000);
+        QTRY_VERIFY(!find.Finder().IsBusy());
+
+        constexpr int kHumans = int(FoundColumn::Humans);
+        QCOMPARE(find.List()->headerItem()->text(kHumans), u"Humans"_s);
+        Q_EMIT find.List()->header()->sectionClicked(kHumans);
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0),
+                 QStringList({"Bots Only", "Lone Wolf", "Bot Pit"}));
+        QCOMPARE(testsupport::ColumnTexts(find.List(), kHumans), QStringList({"0", "1", "2"}));
+        Q_EMIT find.List()->header()->sectionClicked(kHumans);
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0),
+                 QStringList({"Bot Pit", "Lone Wolf", "Bots Only"}));
+
+        find.findChild<QCheckBox*>("chkHideNoHumans")->click();
+        QCOMPARE(testsupport::ColumnTexts(find.List(), 0), QStringList({"Bot Pit", "Lone Wolf"}));
+        find.findChild<QCheckBox*>("chkHideNoHumans")->click();
+        QCOMPARE(find.List()->topLevelItemCount(), 3);
+    }
+
     // The game's favourites in both game ini files of the folder, merged: the answering server
     // by its own name, one that does not answer by the favourite's description, one whose name
     // does not resolve by the reason; Add stores the chosen server. The game's files stay.

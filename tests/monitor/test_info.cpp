@@ -1,8 +1,11 @@
-// The server information window: twenty labels, the values of one fresh status reply.
+// The server information window: twenty labels, the values of one fresh status reply; with the
+// main window's row and players list, what a server filled with bots shows.
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "monitor/forms/info.h"
 #include "monitor/query/server_info.h"
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void silentServerNeverShowsEarlierValues();
     void closingEarlyLeavesTheValuesEmpty();
     void invalidRowOpensNothing();
+    void humansAndBotsOfAWholeReply_data();
+    void humansAndBotsOfAWholeReply();
 };
 
 void TestInfo::answeringServerFillsAllRows() {
@@ -187,6 +192,77 @@ void TestInfo::invalidRowOpensNothing() {
                           fx.folder.Path("Vantor.ini") + ")"}));
     QVERIFY(!w.Dialogs().frmInfo()->isVisible());
     QVERIFY(!monitor::MonitorSessionProbe::SharedTimer(w.Session()).IsEnabled());
+}
+
+void TestInfo::humansAndBotsOfAWholeReply_data() {
+    QTest::addColumn<bool>("isReversed");
+    QTest::newRow("datagrams in order") << false;
+    QTest::newRow("datagrams last-first") << true;
+}
+
+// Two humans among six bots, one spectator, the replies in several datagrams: the row, its
+// tooltip, the players list and the information window tell the same whatever the order.
+void TestInfo::humansAndBotsOfAWholeReply() {
+    QFETCH(bool, isReversed);
+    gamesim::SimServer server;
+    server.hostName = "Bot Pit";
+    server.map = "ZRDM-Fenwatch";
+    server.datagramBytes = 200;
+    server.reversesDatagrams = isReversed;
+    server.spectators = 1;
+    server.maxSpectators = 4;
+    server.remainingTimeSeconds = 754;
+    for (int i = 0; i < 8; ++i) {
+        gamesim::SimPlayer player{"P" + QByteArray::number(i), QByteArray::number(10 - i), 40,
+                                  "255", "Trooper"};
+        player.isBot = i >= 2;
+        server.players << player;
+    }
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({server}, &error), qPrintable(error));
+    MonitorFixture fx;
+    QVERIFY(fx.folder.Write(
+        "Vantor.ini",
+        ServerSection({"127.0.0.1:" + QByteArray::number(sim.GamePort(0)) + " Unknown"})));
+    monitor::TfrmMain& w = fx.Start();
+    testsupport::ClickRow(w.ListView1(), 0);
+    QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.ListView2()->topLevelItemCount(), 8, 10000);
+
+    const QTreeWidgetItem* row = w.ListView1()->topLevelItem(0);
+    QCOMPARE(row->text(0), u"Bot Pit"_s);
+    QCOMPARE(row->text(2), u" 8/16"_s);
+    QCOMPARE(row->text(3), u"ZRDM-Fenwatch"_s);
+    QCOMPARE(row->toolTip(2), u"2 players, 6 bots, 1 spectator"_s);
+
+    // bots are marked, their names left as sent
+    const int meshColumn = w.ListView2()->columnCount() - 1;
+    QStringList humans;
+    QStringList bots;
+    for (int i = 0; i < w.ListView2()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* player = w.ListView2()->topLevelItem(i);
+        const bool isMarked = player->text(meshColumn) == u"Trooper (bot)"_s;
+        QCOMPARE(player->font(0).italic(), isMarked);
+        (isMarked ? bots : humans) << player->text(0);
+    }
+    QCOMPARE(humans, QStringList({u"P0"_s, u"P1"_s}));
+    QCOMPARE(bots, QStringList({u"P2"_s, u"P3"_s, u"P4"_s, u"P5"_s, u"P6"_s, u"P7"_s}));
+
+    const QStringList values = InformationOf(w, 0);
+    const QStringList labels = Texts(w.Dialogs().frmInfo()->ListBox1());
+    QCOMPARE(values.size(), labels.size());
+    QHash<QString, QString> shown;
+    for (int i = 0; i < labels.size(); ++i) {
+        shown.insert(labels[i].trimmed(), values[i]);
+    }
+    QCOMPARE(values[0], u"Bot Pit"_s);
+    QCOMPARE(shown.value(u"Map Name"_s), u"ZRDM-Fenwatch"_s);
+    QCOMPARE(shown.value(u"Players"_s), u"8"_s);
+    QCOMPARE(shown.value(u"Humans"_s), u"2"_s);
+    QCOMPARE(shown.value(u"Bots"_s), u"6"_s);
+    QCOMPARE(shown.value(u"Spectators"_s), u"1/4"_s);
+    QCOMPARE(shown.value(u"Time Left"_s), u"12:34"_s);
 }
 
 QTEST_MAIN(TestInfo)

@@ -11,6 +11,7 @@
 #include "tests/support/recording_query_owner.h"
 
 using namespace monitor;
+using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(monitor::MatchState)
 
@@ -367,6 +368,7 @@ private Q_SLOTS:
         rig.endpoint.Deliver(kEchoReply, kAddress);
         rig.endpoint.Deliver(StatusDatagram("Scanned"), kAddress);
         QCOMPARE(rig.table.entries[0].name, QByteArray("Scanned"));
+        rig.endpoint.Deliver("\\NumBots\\0\\queryid\\2.1\\final\\", kAddress);
         rig.endpoint.Deliver(PlayerDatagram(0, "P", "1") + "\\final\\", kAddress);
         QCOMPARE(rig.owner.events, QStringList{"scan next"});
 
@@ -383,32 +385,34 @@ private Q_SLOTS:
         QVERIFY(rig.timer.IsEnabled());
     }
 
-    // Player lists in numbered parts. The monitor's rule ends at the first datagram with the
-    // final key; the whole-list rule ends once every part up to the final one has arrived,
-    // whatever the order. Each row lists the parts in arrival order ("3f": part 3, final; "-":
-    // no part number) and the number of datagrams read when the list counts as complete (0:
-    // never).
+    // Player lists in numbered parts end once every part up to the final one has arrived,
+    // whatever the order; at the time-out a list is shown as far as it came. Each row lists the
+    // parts in arrival order ("3f": part 3, final; "-": no part number), the number of datagrams
+    // read when the list counts as complete (0: never), and the names shown at the end.
     void playerListCompletion_data() {
-        QTest::addColumn<bool>("waitsForWholeList");
         QTest::addColumn<QStringList>("arrivals");
         QTest::addColumn<int>("completeAfter");
-        QTest::newRow("monitor: in order") << false << QStringList{"1", "2", "3f"} << 3;
-        QTest::newRow("monitor: final first") << false << QStringList{"3f", "1", "2"} << 1;
-        QTest::newRow("whole: in order") << true << QStringList{"1", "2", "3f"} << 3;
-        QTest::newRow("whole: reversed") << true << QStringList{"3f", "2", "1"} << 3;
-        QTest::newRow("whole: shuffled") << true << QStringList{"2", "3f", "1"} << 3;
-        QTest::newRow("whole: repeated part, one missing")
-            << true << QStringList{"3f", "1", "1", "3f"} << 0;
-        QTest::newRow("whole: single final part") << true << QStringList{"1f"} << 1;
-        QTest::newRow("whole: unnumbered final") << true << QStringList{"1", "-f"} << 2;
-        QTest::newRow("whole: part beyond the bound") << true << QStringList{"64", "1f"} << 2;
+        QTest::addColumn<QStringList>("shown");  // after the time-out where it never completes
+        QTest::newRow("in order") << QStringList{"1", "2", "3f"} << 3
+                                  << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("reversed") << QStringList{"3f", "2", "1"} << 3
+                                  << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("shuffled") << QStringList{"2", "3f", "1"} << 3
+                                  << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("repeated part, one missing: shown at the time-out")
+            << QStringList{"3f", "1", "1", "3f"} << 0 << QStringList{"P0", "P1", "P2", "P3"};
+        QTest::newRow("single final part") << QStringList{"1f"} << 1 << QStringList{"P0"};
+        QTest::newRow("unnumbered final") << QStringList{"1", "-f"} << 2 << QStringList{"P0", "P1"};
+        QTest::newRow("part beyond the bound")
+            << QStringList{"64", "1f"} << 2 << QStringList{"P0", "P1"};
+        QTest::newRow("unnumbered without final: never shown")
+            << QStringList{"-", "-"} << 0 << QStringList{};
     }
     void playerListCompletion() {
-        QFETCH(bool, waitsForWholeList);
         QFETCH(QStringList, arrivals);
         QFETCH(int, completeAfter);
+        QFETCH(QStringList, shown);
         Rig rig;
-        rig.cycle.SetWaitsForWholePlayerList(waitsForWholeList);
         QVERIFY(rig.cycle.StartFullRefresh(0));
         rig.endpoint.Deliver(kEchoReply, kAddress);
         rig.endpoint.Deliver(StatusDatagram("Alpha"), kAddress);
@@ -430,7 +434,20 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(completedAt, completeAfter);
-        QCOMPARE(rig.owner.events.count(QStringLiteral("players 0")), completeAfter > 0 ? 1 : 0);
+        QCOMPARE(rig.cycle.State().arePlayersWhole, completeAfter > 0);
+        rig.timer.Fire();
+        QCOMPARE(rig.owner.events.count(QStringLiteral("players 0")), shown.isEmpty() ? 0 : 1);
+        QStringList names;
+        for (const PlayerRecord& slot : rig.table.entries[0].slots) {
+            if (!slot.name.isEmpty()) {
+                names << QString::fromLatin1(slot.name);
+            }
+        }
+        names.sort();
+        if (!shown.isEmpty()) {
+            QCOMPARE(names, shown);
+            QCOMPARE(rig.owner.ended, QStringList{"0 completed"});
+        }
     }
 
     // A status reply read whole whatever order its numbered parts come in; a reply in order
@@ -562,6 +579,49 @@ private Q_SLOTS:
         rig.timer.Fire();  // the step's time-out changes nothing any more
         QCOMPARE(rig.owner.ended, QStringList{"0 completed"});
         QCOMPARE(rig.table.entries[0].match, match);
+    }
+
+    // A scan moves on to the next server once a step is done, so a step waits for a property
+    // reply that comes after the players list, but never past its own time-out.
+    void scanStepTakesLateProperties_data() {
+        QTest::addColumn<QString>("order");     // p: properties, l: the players list, t: time-out
+        QTest::addColumn<int>("movesOnAfter");  // events of the order read when "scan next" came
+        QTest::addColumn<int>("bots");          // one listed, NumBots tells two
+        QTest::newRow("properties first") << u"plt"_s << 2 << 2;
+        QTest::newRow("properties after the players") << u"lpt"_s << 2 << 2;
+        QTest::newRow("old server: moves on at the time-out") << u"lt"_s << 2 << 1;
+        QTest::newRow("properties after the time-out are not waited for") << u"ltp"_s << 2 << 1;
+    }
+    void scanStepTakesLateProperties() {
+        QFETCH(QString, order);
+        QFETCH(int, movesOnAfter);
+        QFETCH(int, bots);
+        Rig rig;
+        rig.cycle.SetScanMode(true);
+        QVERIFY(rig.cycle.StartFullRefresh(0));
+        rig.endpoint.Deliver(kEchoReply, kAddress);
+        rig.endpoint.Deliver(StatusDatagram("Scanned"), kAddress);
+        int movedOnAt = 0;
+        for (int i = 0; i < order.size(); ++i) {
+            if (order[i] == u'p') {
+                rig.endpoint.Deliver("\\NumBots\\2\\queryid\\2.1\\final\\", kAddress);
+            } else if (order[i] == u'l') {
+                rig.endpoint.Deliver(PlayerDatagram(0, "Rook", "5") + "\\ngsecret_0\\true" +
+                                         PlayerDatagram(1, "Bot", "1") +
+                                         "\\ngsecret_1\\bot\\final\\",
+                                     kAddress);
+            } else {
+                rig.timer.Fire();
+            }
+            if (movedOnAt == 0 && rig.owner.events.contains(u"scan next"_s)) {
+                movedOnAt = i + 1;
+            }
+        }
+        QCOMPARE(movedOnAt, movesOnAfter);
+        QCOMPARE(rig.owner.events, QStringList{"scan next"});
+        QCOMPARE(rig.owner.ended, QStringList{"0 completed"});
+        QCOMPARE(rig.table.entries[0].match.bots, std::optional<int>(bots));
+        QCOMPARE(rig.table.entries[0].match.humans, std::optional<int>(1));
     }
 
     void lostFinalDatagramIsNotReported() {

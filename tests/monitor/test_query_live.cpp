@@ -124,12 +124,10 @@ private Q_SLOTS:
         QCOMPARE(entry.name, QByteArray("Bot Pit"));
         QCOMPARE(entry.map, QByteArray("DM-Deck16]["));
         QCOMPARE(entry.players, QByteArray(" 8/16"));
-        // The window takes the players datagram with the final key as the end of the list; sent
-        // last-first the list is partial, and NumBots tells the bots. An old server sending
-        // last-first leaves them unknown rather than guessed.
-        const bool isCountKnown = !(isOld && isReversed);
-        QCOMPARE(entry.match.humans, isCountKnown ? std::optional<int>(2) : std::nullopt);
-        QCOMPARE(entry.match.bots, isCountKnown ? std::optional<int>(6) : std::nullopt);
+        // The players list is read whole in any order, so it tells humans and bots, an old
+        // server's included.
+        QCOMPARE(entry.match.humans, std::optional<int>(2));
+        QCOMPARE(entry.match.bots, std::optional<int>(6));
         QCOMPARE(entry.match.spectators, isOld ? std::nullopt : std::optional<int>(1));
         QCOMPARE(entry.match.maxSpectators, isOld ? std::nullopt : std::optional<int>(4));
         QCOMPARE(entry.match.timeLeftSeconds, isOld ? std::nullopt : std::optional<int>(754));

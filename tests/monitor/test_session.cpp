@@ -151,6 +151,7 @@ private Q_SLOTS:
     void refusedOrFailedJoinsLeaveEverything();
     void scanPacing();
     void historyKeepsEachRefreshScanAndJoin();
+    void scanStepAwaitingPropertiesCountsAsAnswered();
 };
 
 void TestSession::startUpSequence_data() {
@@ -532,6 +533,46 @@ void TestSession::historyKeepsEachRefreshScanAndJoin() {
     QCOMPARE(store.RecentJoins().size(), 1);
     QCOMPARE(store.RecentJoins()[0].server.address, "10.0.0.1");
     QVERIFY(statusLines.isEmpty());
+    session.SetHistory(nullptr);
+}
+
+// A scanned server that answered whole and never answers its properties keeps the scan
+// waiting until the step's time is up; the step still counts as answered.
+void TestSession::scanStepAwaitingPropertiesCountsAsAnswered() {
+    SessionOnFolder on(ServersIni({"10.0.0.1:7777 A"}));
+    MonitorSession& session = on.Start();
+    QTemporaryDir dir;
+    testsupport::ManualClock clock;
+    clock.SetNowMs(qint64(1772409600) * 1000);
+    monitor::HistoryKeeper history(clock, std::make_unique<ManualTimer>());
+    session.SetHistory(&history);
+    history.Open(dir.filePath(u"history.sqlite"_s));
+    QVERIFY(history.IsOpen());
+    monitor::ScanPacer& scan = session.Scan();
+    int finished = 0;
+    scan.onFinished = [&] {
+        ++finished;
+        session.EndScan();
+    };
+    QVERIFY(session.BeginScan());
+    scan.SetRunning(true);
+    scan.Activate();
+    const quint16 queryPort = 7778;
+    on.endpoint->Deliver("\\echo_replay\\x", u"10.0.0.1"_s, queryPort);
+    on.endpoint->Deliver(
+        "\\hostname\\Arena\\numplayers\\1\\maxplayers\\8\\mapname\\DM-A"
+        "\\gametype\\ZRDMGame\\password\\False\\final\\",
+        u"10.0.0.1"_s, queryPort);
+    on.endpoint->Deliver("\\player_0\\Rook\\final\\", u"10.0.0.1"_s, queryPort);
+    QCOMPARE(finished, 0);  // the properties may still come
+    on.scanTimer->Fire();
+    QCOMPARE(finished, 1);
+    const QList<monitor::HistorySample> samples =
+        history.Store().Samples({"10.0.0.1", "7777", {}}, 0);
+    QCOMPARE(samples.size(), 1);
+    QVERIFY(samples[0].isAnswered);
+    QCOMPARE(samples[0].players, 1);
+    QCOMPARE(session.Row(0).name, QByteArray("Arena"));
     session.SetHistory(nullptr);
 }
 

@@ -12,9 +12,12 @@
 #include "monitor/session/watch_session.h"
 #include "monitor/settings/server_list.h"
 #include "monitor/watch/watch.h"
+#include "platform/udp_endpoint.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/recording_prompter.h"
 #include "tests/support/scripted_query_services.h"
+#include "tools/simulator/game_server_simulator.h"
+#include "tools/simulator/master_simulator.h"
 
 using monitor::WatchSession;
 using namespace Qt::Literals::StringLiterals;
@@ -144,6 +147,104 @@ private Q_SLOTS:
         QCOMPARE(rig.Watched(), QStringList({u"127.0.0.1:7787"_s}));
         rig.Watch().ToggleSlotMark(server);
         QVERIFY(!rig.Watch().Logic().IsRunning());
+    }
+
+    // "A game is on" over the mod's servers the masters list: the masters are asked when it is
+    // chosen and then at most every ten minutes; a stock server leaves the rounds once it
+    // answered; the servers are queried in the watch's rounds.
+    void gameOnCoversTheMastersServers() {
+        const auto server = [](const QByteArray& name, const QByteArray& gameType, int humans) {
+            gamesim::SimServer sim;
+            sim.hostName = name;
+            sim.gameType = gameType;
+            for (int i = 0; i < humans; ++i) {
+                sim.players << gamesim::SimPlayer{name.left(1) + QByteArray::number(i)};
+            }
+            return sim;
+        };
+        gamesim::GameServerSimulator servers;
+        QVERIFY(servers.StartOnFreePorts({server("Mod Pit", "ZRDMGame", 3),
+                                          server("Stock Deathmatch", "DeathMatchPlus", 3),
+                                          server("Quiet Flags", "ZRCTFGame", 1)}));
+        QList<QByteArray> listed;
+        QStringList keys;
+        for (int i = 0; i < servers.ServerCount(); ++i) {
+            listed << "127.0.0.1:" + QByteArray::number(servers.QueryPort(i));
+            keys << u"127.0.0.1:%1"_s.arg(servers.GamePort(i));
+        }
+        gamesim::MasterSimulator master;
+        master.SetListedServers(listed);
+        QVERIFY(master.Start(0));
+
+        testsupport::GameFolder folder;
+        folder.Write(u"Vantor.ini"_s, ServersIni({}) + "[Vantor.Watch]\r\nGameOnHumans=2\r\n");
+        folder.Write(u"HalcyraLauncher.ini"_s, "[Launcher]\r\nMasterServers=127.0.0.1:" +
+                                                   QByteArray::number(master.Port()) + "\r\n");
+        testsupport::ManualClock clock;
+        clock.SetNowMs(1000);
+        std::vector<testsupport::ManualTimer*> timers;
+        monitor::QueryServices services{[] { return platform::MakeUdpEndpoint(); },
+                                        [&timers] {
+                                            auto timer =
+                                                std::make_unique<testsupport::ManualTimer>();
+                                            timers.push_back(timer.get());
+                                            return timer;
+                                        },
+                                        &clock};
+        WatchSession watch(folder.System(), services, std::make_unique<testsupport::ManualTimer>());
+        RecordingView view;
+        watch.SetView(&view);
+        watch.Load();
+        QVERIFY(!watch.GameOnCoversMasters());
+        QVERIFY(!watch.IsAskingMasters());
+        QVERIFY(watch.Logic().Rounds().Servers().isEmpty());  // the list is empty
+
+        QVERIFY(watch.SetGameOnCoversMasters(true));
+        QVERIFY(folder.Read(u"Vantor.ini"_s).contains("\r\nGameOnMasters=1\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(watch.ListedServerCount(), 3, 10000);
+        QCOMPARE(master.ClientCount(), 1);
+        // the first round: the mod server with enough humans is told, the stock one is not and
+        // leaves the rounds
+        QTRY_COMPARE_WITH_TIMEOUT(view.notices.size(), 1, 10000);
+        QCOMPARE(view.notices[0].summary, u"A game is on at Mod Pit: 3 humans"_s);
+        QCOMPARE(view.notices[0].row, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(Keys(watch), QStringList({keys[0], keys[2]}), 10000);
+
+        const auto masterTimer =
+            *std::find_if(timers.begin(), timers.end(), [](testsupport::ManualTimer* timer) {
+                return timer->Interval() == monitor::kMasterAskIntervalMs;
+            });
+        QVERIFY(masterTimer->IsEnabled());
+        // chosen again within ten minutes: the list kept, the masters not asked
+        QVERIFY(watch.SetGameOnCoversMasters(false));
+        QVERIFY(watch.Logic().Rounds().Servers().isEmpty());
+        QVERIFY(!masterTimer->IsEnabled());
+        QVERIFY(watch.SetGameOnCoversMasters(true));
+        QCOMPARE(watch.Logic().Rounds().Servers().size(), 3);
+        QVERIFY(!watch.IsAskingMasters());
+        clock.AdvanceMs(monitor::kMasterAskIntervalMs - 1);
+        masterTimer->Fire();
+        QVERIFY(!watch.IsAskingMasters());
+        clock.AdvanceMs(1);
+        masterTimer->Fire();
+        QVERIFY(watch.IsAskingMasters());
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.IsAskingMasters(), 10000);
+        QCOMPARE(master.ClientCount(), 2);
+
+        // "a game is on" turned off: nothing of the masters is watched
+        QVERIFY(watch.SetGameOnHumans(0));
+        QVERIFY(watch.Logic().Rounds().Servers().isEmpty());
+        QVERIFY(!watch.Logic().IsRunning());
+        QVERIFY(!masterTimer->IsEnabled());
+    }
+
+private:
+    static QStringList Keys(const WatchSession& watch) {
+        QStringList keys;
+        for (const monitor::ServerEntry& server : watch.Logic().Rounds().Servers()) {
+            keys << QString::fromLatin1(server.address + ':' + server.port);
+        }
+        return keys;
     }
 };
 

@@ -186,8 +186,11 @@ private Q_SLOTS:
             QTest::keyClick(modal->findChild<QSpinBox*>("spnInterval"), Qt::Key_Return);
             auto* gameOn = modal->findChild<QCheckBox*>("chkGameOn");
             QVERIFY(gameOn != nullptr && !gameOn->isChecked());
+            auto* masters = modal->findChild<QCheckBox*>("chkGameOnMasters");
+            QVERIFY(masters != nullptr && !masters->isEnabled() && !masters->isChecked());
             modal->findChild<QSpinBox*>("spnHumans")->setValue(6);
             gameOn->click();
+            QVERIFY(masters->isEnabled() && !masters->isChecked());
             modal->findChild<QPushButton*>("btnClose")->click();
         });
         testsupport::ModalGuard guard(15000);
@@ -248,6 +251,39 @@ private Q_SLOTS:
         const QStringList run = testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).at(0);
         QVERIFY2(run.join(u' ').contains(u"127.0.0.1:%1"_s.arg(rig.simulator.GamePort(1))),
                  qPrintable(run.join(u' ')));
+    }
+
+    // A notice about a server with a slot mark offers to end the mark: "Stop watching" on it ends
+    // that mark, on another program's notice it does nothing.
+    void stopWatchingFromTheNotice() {
+        testsupport::PrivateSessionBus bus;
+        if (!bus.IsRunning()) {
+            QSKIP(qPrintable(bus.Reason()));
+        }
+        testsupport::StandInNotifications service(bus.Connect());
+        QVERIFY(service.IsRegistered());
+        WatchedWindow rig(true, &bus, [](QList<gamesim::SimServer>& servers) {
+            servers[1].maxPlayers = 1;  // Kai alone fills the duel
+        });
+        QVERIFY(rig.isStarted);
+        monitor::TfrmMain& main = *rig.window;
+        monitor::ServerEntry duel;
+        static_cast<monitor::ServerTexts&>(duel) = main.Session().Table().entries[1];
+        main.Session().Watch().ToggleJoinMark(duel);  // before the first round's replies
+        QTRY_COMPARE_WITH_TIMEOUT(service.Calls().size(), 1, 15000);
+        const testsupport::NotifyCall call = service.Calls().at(0);
+        QCOMPARE(call.summary, u"Kai is playing on Kestrava Duel"_s);
+        QCOMPARE(call.actions, QStringList({u"default"_s, u"Show"_s, u"join"_s, u"Join"_s,
+                                            u"stop-watching"_s, u"Stop watching"_s}));
+        QCOMPARE(main.Session().Watch().MarkOf(duel), monitor::WatchSession::SlotMark::Joins);
+
+        service.InvokeAction(call.id + 7, u"stop-watching"_s);
+        QTest::qWait(200);
+        QCOMPARE(main.Session().Watch().MarkOf(duel), monitor::WatchSession::SlotMark::Joins);
+        service.InvokeAction(call.id, u"stop-watching"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(main.Session().Watch().MarkOf(duel),
+                                  monitor::WatchSession::SlotMark::None, 10000);
+        QVERIFY(testsupport::RecordedRuns(rig.folder.Path(kGameProgram)).isEmpty());
     }
 
     // A full server marked to join: when its slot frees Vantor joins it without asking, unless a
