@@ -251,9 +251,19 @@ void QueryCycle::FinishPlayers(bool isWhole) {
         return;
     }
     if (isWhole && m_state.propertiesPending) {
-        // A scan moves on to the next server and drops this one's endpoint: the properties
-        // still have until the step's time-out to come.
+        // A scan moves on to the next server and drops this one's endpoint. The properties were
+        // asked just before the players, so a server that answers them does so about a round
+        // trip after the list: the step waits that long (twice its ping, at least
+        // kScanPropertyWaitMs, never past its time-out), not the whole time-out, so a scan over
+        // old servers, which never answer them, keeps its pace.
         m_state.isStepHeldForProperties = true;
+        bool isNumber = false;
+        const int pingMs = m_table.entries[size_t(m_state.currentIndex)].ping.toInt(&isNumber);
+        const int waitMs =
+            std::min(std::max(isNumber ? 2 * pingMs : 0, kScanPropertyWaitMs), m_timer.Interval());
+        m_timer.SetEnabled(false);
+        m_timer.SetInterval(std::max(1, waitMs));
+        m_timer.SetEnabled(true);
         return;
     }
     EndScanStep();

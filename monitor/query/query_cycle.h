@@ -16,6 +16,10 @@
 
 namespace monitor {
 
+// How long a scan step waits at least, after a whole players list, for the properties asked with
+// it (see FinishPlayers).
+inline constexpr int kScanPropertyWaitMs = 250;
+
 inline constexpr int kQueryTimeoutMs = 5000;
 inline constexpr int kScanQueryTimeoutMs = 2500;
 

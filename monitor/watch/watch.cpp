@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "monitor/settings/server_address.h"
 #include "monitor/find/found_servers.h"
+#include "monitor/settings/server_address.h"
 #include "monitor/settings/server_list.h"
 #include "monitor/watch/watch_settings.h"
 

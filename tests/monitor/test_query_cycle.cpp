@@ -610,6 +610,10 @@ private Q_SLOTS:
                                          PlayerDatagram(1, "Bot", "1") +
                                          "\\ngsecret_1\\bot\\final\\",
                                      kAddress);
+                if (rig.cycle.State().isStepHeldForProperties) {
+                    // Waiting for the properties costs a round trip or so, not the time-out.
+                    QVERIFY(rig.timer.Interval() <= kScanPropertyWaitMs);
+                }
             } else {
                 rig.timer.Fire();
             }
