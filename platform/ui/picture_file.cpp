@@ -2,12 +2,13 @@
 
 #include <png.h>
 
-#include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <optional>
+
+#include "platform/file_ops.h"
 
 namespace platform {
 
@@ -57,12 +58,8 @@ constexpr png_uint_32 kMaxPictureSide = 4096;
 // and open every image-format plugin installed, which costs the start-up its time and reads
 // nothing the programs use.
 QImage ReadPng(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) {
-        return {};
-    }
-    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
-    if (bytes.size() > kMaxPictureFileBytes) {
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, kMaxPictureFileBytes)) {
         return {};
     }
     png_image image{};
