@@ -118,11 +118,10 @@ void WatchSession::Stop() {
 }
 
 void WatchSession::StoredListChanged(const ServerTable& table, int rows) {
-    QList<ServerEntry> stored;
+    QList<ServerTexts> stored;
     m_rowKeys.clear();
     for (int i = 0; i < rows && i < kServerCapacity; ++i) {
-        ServerEntry server;
-        static_cast<ServerTexts&>(server) = table.entries[size_t(i)];
+        const ServerTexts& server = table.entries[size_t(i)];
         m_rowKeys.append(WatchServerKey(server));
         stored.append(server);
     }

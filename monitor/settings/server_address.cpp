@@ -211,7 +211,7 @@ QByteArray MakeServerLine(const ServerEntry& entry) {
     return line;
 }
 
-Validity ServerIsValid(const ServerEntry& entry) {
+Validity ServerIsValid(const ServerTexts& entry) {
     if (!HasDottedForm(entry.address, [](int code) { return code == ' '; })) {
         return Validity::Invalid;
     }

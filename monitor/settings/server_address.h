@@ -119,6 +119,6 @@ QByteArray MakeServerLine(const ServerEntry& entry);
 // '.' among its first 16 characters, counting stops at a space); only then is the port read,
 // which must lie in the port range.
 enum class Validity { Valid, Invalid, PortNotNumber };
-Validity ServerIsValid(const ServerEntry& entry);
+Validity ServerIsValid(const ServerTexts& entry);
 
 }  // namespace monitor

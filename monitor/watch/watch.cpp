@@ -24,13 +24,11 @@ void Watch::SetAllowed(bool isAllowed) {
     Reconsider();
 }
 
-void Watch::SetStoredServers(const QList<ServerEntry>& servers) {
+void Watch::SetStoredServers(const QList<ServerTexts>& servers) {
     m_stored.clear();
-    for (const ServerEntry& server : servers) {
+    for (const ServerTexts& server : servers) {
         if (ServerIsValid(server) == Validity::Valid) {
-            ServerEntry stored;
-            static_cast<ServerTexts&>(stored) = server;
-            m_stored.append(stored);
+            m_stored.append(server);
         }
     }
     Reconsider();
@@ -96,7 +94,9 @@ void Watch::Reconsider() {
         }
     };
     if (m_rules.HasFriends() || m_rules.GameOnHumans() > 0) {
-        for (const ServerEntry& server : m_stored) {
+        for (const ServerTexts& texts : m_stored) {
+            ServerEntry server;
+            static_cast<ServerTexts&>(server) = texts;
             add(server);
         }
     }

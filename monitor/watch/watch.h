@@ -45,8 +45,9 @@ public:
     // Clamped to the setting's range.
     void SetIntervalSeconds(int seconds);
     void SetAllowed(bool isAllowed);
-    // The stored list (invalid servers are left out, as the monitor leaves them out).
-    void SetStoredServers(const QList<ServerEntry>& servers);
+    // The stored list (invalid servers are left out, as the monitor leaves them out); only the
+    // servers' texts are kept, not their players.
+    void SetStoredServers(const QList<ServerTexts>& servers);
     void SetFriends(const QStringList& names);
     // 0: off (see WatchRules::SetGameOnHumans).
     void SetGameOnHumans(int humans);
@@ -71,7 +72,7 @@ private:
 
     WatchRounds m_rounds;
     WatchRules m_rules;
-    QList<ServerEntry> m_stored;
+    QList<ServerTexts> m_stored;
     QList<ServerEntry> m_listed;
     WatchObserver* m_observer = nullptr;
     std::function<void(const std::vector<ServerResult>&)> m_onRound;

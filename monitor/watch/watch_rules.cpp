@@ -38,7 +38,7 @@ WatchNotice NoticeFor(WatchNotice::Kind kind, const ServerEntry& entry) {
 
 }  // namespace
 
-QByteArray WatchServerKey(const ServerEntry& server) {
+QByteArray WatchServerKey(const ServerTexts& server) {
     return server.address.trimmed() + ':' + QByteArray::number(server.port.trimmed().toInt());
 }
 

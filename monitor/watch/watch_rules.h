@@ -37,7 +37,7 @@ inline constexpr int kGameOnMinHumans = 2;
 inline constexpr int kGameOnMaxHumans = 32;
 
 // "address:port" with the port as a plain number: one server whoever names it.
-QByteArray WatchServerKey(const ServerEntry& server);
+QByteArray WatchServerKey(const ServerTexts& server);
 
 struct WatchNotice {
     enum class Kind { FriendPlaying, SlotFree, GameOn };
