@@ -1,0 +1,315 @@
+// The history as the player gets it from the main window: kept at $XDG_STATE_HOME/vantor/ (a
+// temporary folder here), opened a moment after the window shows, filled by refreshes, scans and
+// joins against simulated servers on 127.0.0.1, and read back by the list's tooltips and Find
+// Servers' "Recently played".
+
+#include <unistd.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "monitor/forms/find.h"
+#include "tests/support/monitor_fixture.h"
+#include "tests/support/recording_program.h"
+#include "tools/simulator/game_server_simulator.h"
+
+using namespace Qt::Literals::StringLiterals;
+using testsupport::ColumnTexts;
+using testsupport::MonitorFixture;
+using testsupport::ServerSection;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// XDG_STATE_HOME set to a temporary folder for as long as it lives, never the user's.
+class StateHome {
+public:
+    StateHome() : m_before(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~StateHome() { qputenv("XDG_STATE_HOME", m_before); }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+    QString Folder() const { return m_dir.filePath(u"vantor"_s); }
+    QString Database() const { return Folder() + u"/history.sqlite"_s; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
+
+gamesim::SimServer Server(const QByteArray& name, bool isSilent = false) {
+    gamesim::SimServer server;
+    server.hostName = name;
+    server.map = "DM-" + name;
+    server.isSilent = isSilent;
+    server.players = {{"P-" + name, "1", 30, "0", "Male Commando"}};
+    return server;
+}
+
+QByteArray Line(quint16 gamePort, const QByteArray& name = "Unknown") {
+    return "127.0.0.1:" + QByteArray::number(gamePort) + ' ' + name;
+}
+
+// A game port in the list's range whose query port nobody listens at any more: a server ran
+// there and stopped, so queries meet a closed port.
+quint16 ClosedGamePort() {
+    gamesim::GameServerSimulator gone;
+    if (!gone.StartOnFreePorts({Server("Gone")})) {
+        return 0;
+    }
+    const quint16 port = gone.GamePort(0);
+    gone.Stop();
+    return port;
+}
+
+// The tooltip the server list shows over a row.
+QString RowTooltip(monitor::TfrmMain& w, int row) {
+    QWidget* viewport = w.ListView1()->viewport();
+    const QPoint at = testsupport::RowPoint(w.ListView1(), row);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    return QToolTip::text();
+}
+
+QList<monitor::HistorySample> SamplesOf(monitor::TfrmMain& w, quint16 gamePort) {
+    const monitor::HistoryStore& store = w.History()->Store();
+    const std::optional<monitor::HistoryServer> server =
+        store.FindServer("127.0.0.1", QByteArray::number(gamePort));
+    return server ? store.Samples(*server, 0) : QList<monitor::HistorySample>();
+}
+
+}  // namespace
+
+class TestHistoryMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensAfterShowingAndKeepsWhatCameBefore();
+    void refreshAndScanSampleEveryListedServer();
+    void joinShowsInRecentlyPlayed();
+    void unwritableHistoryLeavesTheWindowWorking_data();
+    void unwritableHistoryLeavesTheWindowWorking();
+};
+
+// Nothing is on the disk until the window has shown and its moment has passed; a refresh made
+// before that is written then, with the players it listed. The folder is the owner's alone.
+void TestHistoryMainWindow::opensAfterShowingAndKeepsWhatCameBefore() {
+    const StateHome state;
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({Server("Early")}, &error), qPrintable(error));
+    MonitorFixture fx;
+    fx.historyPath = monitor::DefaultHistoryPath();
+    QCOMPARE(fx.historyPath, state.Database());
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({Line(sim.GamePort(0))})));
+
+    monitor::TfrmMain& w = fx.Start(false);
+    w.SelectServerRow(0);
+    w.btnScan1Click();
+    QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({"P-Early"}), kWaitMs);
+    QVERIFY(!w.History()->IsOpen());
+    QVERIFY(!QFileInfo::exists(state.Folder()));
+
+    w.show();
+    QVERIFY(!QFileInfo::exists(state.Folder()));  // the start-up does not wait for it
+    QTRY_VERIFY_WITH_TIMEOUT(w.History()->IsOpen(), kWaitMs);
+    QVERIFY(QFileInfo(state.Database()).isFile());
+    QCOMPARE(QFileInfo(state.Folder()).permissions() &
+                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
+                   QFile::WriteOwner | QFile::ExeOwner),
+             QFile::Permissions());
+
+    const QList<monitor::HistorySample> samples = SamplesOf(w, sim.GamePort(0));
+    QCOMPARE(samples.size(), 1);
+    QVERIFY(samples[0].isAnswered);
+    QCOMPARE(samples[0].players, 1);
+    QCOMPARE(samples[0].map, QByteArray("DM-Early"));
+    const std::optional<monitor::PlayerSighting> seen = w.History()->Store().LastSeen("P-Early");
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->server.name, QByteArray("Early"));
+    QCOMPARE(fx.prompter.shown.size(), 0);
+}
+
+// A refresh gives its row "last answered"; a scan then takes one sample of every listed server,
+// answered or not: a silent server and a closed port count as not answered.
+void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
+    const StateHome state;
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({Server("Live"), Server("Quiet", true)}, &error),
+             qPrintable(error));
+    const quint16 closed = ClosedGamePort();
+    QVERIFY(closed != 0);
+    const QList<quint16> ports = {sim.GamePort(0), sim.GamePort(1), closed};
+    MonitorFixture fx;
+    fx.historyPath = monitor::DefaultHistoryPath();
+    QVERIFY(fx.folder.Write("Vantor.ini",
+                            ServerSection({Line(ports[0]), Line(ports[1]), Line(ports[2])})));
+    monitor::TfrmMain& w = fx.Start();
+    w.OpenHistory();
+    QVERIFY(w.History()->IsOpen());
+    QCOMPARE(RowTooltip(w, 0), u"Never answered (in the history)"_s);
+
+    testsupport::ClickRow(w.ListView1(), 0);
+    QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({"P-Live"}), kWaitMs);
+    const QString answered = RowTooltip(w, 0);
+    QVERIFY2(answered.startsWith(u"Last answered just now ("_s) &&
+                 answered.contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)),
+             qPrintable(answered));
+    QCOMPARE(SamplesOf(w, ports[0]).size(), 1);
+    QVERIFY(SamplesOf(w, ports[1]).isEmpty());
+
+    testsupport::ModalGuard guard(30000);
+    QTest::mouseClick(w.ToolButton("btnScanAll"), Qt::LeftButton);  // returns when it closed
+    QVERIFY(!guard.Fired());
+
+    const QList<bool> isAnswered = {true, false, false};
+    for (int i = 0; i < ports.size(); ++i) {
+        const QList<monitor::HistorySample> samples = SamplesOf(w, ports[i]);
+        QCOMPARE(samples.size(), i == 0 ? 2 : 1);  // the refresh's and the scan's
+        QCOMPARE(samples.last().isAnswered, isAnswered[i]);
+    }
+    QCOMPARE(w.History()->Store().Servers().size(), ports.size());
+    QVERIFY(RowTooltip(w, 0).startsWith(u"Last answered just now ("_s));
+    QCOMPARE(RowTooltip(w, 1), u"Never answered (in the history)"_s);
+    QCOMPARE(RowTooltip(w, 2), u"Never answered (in the history)"_s);
+    QVERIFY2(!w.StatusText().contains(u"History"_s), qPrintable(w.StatusText()));
+}
+
+// Joins made through the main window, one before the history opened and one after, are listed
+// by Find Servers' "Recently played", each by the date of its last join while it does not answer.
+void TestHistoryMainWindow::joinShowsInRecentlyPlayed() {
+    const StateHome state;
+    const quint16 first = ClosedGamePort();
+    const quint16 second = ClosedGamePort();
+    QVERIFY(first != 0 && second != 0 && first != second);
+    MonitorFixture fx;
+    fx.historyPath = monitor::DefaultHistoryPath();
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({Line(first), Line(second)})));
+    // The window asks the masters first: the only one named is on loopback.
+    QVERIFY(fx.folder.Write("HalcyraLauncher.ini", "[Launcher]\r\nMasterServers=127.0.0.1:1\r\n"));
+    QVERIFY(fx.folder.Write("UnrealTournament.exe", QByteArray()));
+    const QString game = fx.folder.Path(u"UnrealTournament.exe"_s);
+    testsupport::WriteRecordingProgram(game);
+
+    monitor::TfrmMain& w = fx.Start();
+    QVERIFY(!w.History()->IsOpen());
+    w.SelectServerRow(0);
+    w.btnJoinClick();  // the player is quick: the history is not open yet
+    QVERIFY(testsupport::WaitForRuns(game, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(w.History()->IsOpen(), kWaitMs);
+    w.SelectServerRow(1);
+    w.btnJoinClick();
+    QVERIFY(testsupport::WaitForRuns(game, 2));
+
+    QStringList names;
+    QString sourceLine;
+    testsupport::WhenModal([&names, &sourceLine](QWidget* modal) {
+        auto* find = qobject_cast<monitor::TfrmFind*>(modal);
+        if (find == nullptr) {
+            modal->close();
+            return;
+        }
+        find->findChild<QCheckBox*>("chkModOnly")->setChecked(false);  // they stay silent
+        auto* source = find->findChild<QComboBox*>("cmbSource");
+        source->setCurrentIndex(source->findText(u"Recently played"_s));
+        Q_EMIT source->activated(source->currentIndex());
+        if (QTest::qWaitFor(
+                [find] {
+                    return !find->Finder().IsBusy() && find->List()->topLevelItemCount() > 0;
+                },
+                kWaitMs)) {
+            names = ColumnTexts(find->List(), 0);
+            sourceLine = find->findChild<QLabel*>("lblMasters")->text();
+        }
+        QTest::keyClick(find, Qt::Key_Escape);
+    });
+    testsupport::ModalGuard guard(30000);
+    w.ToolButton("btnFind")->click();
+    QVERIFY(!guard.Fired());
+
+    const QString joined =
+        u"last joined "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u' ';
+    QCOMPARE(names.size(), 2);
+    for (const QString& name : std::as_const(names)) {
+        QVERIFY2(name.startsWith(joined), qPrintable(name));
+    }
+    QVERIFY2(sourceLine.contains(u"joined through Vantor"_s), qPrintable(sourceLine));
+    const QList<monitor::RecentJoin> joins = w.History()->Store().RecentJoins();
+    QCOMPARE(joins.size(), 2);
+    QList<QByteArray> joinedPorts = {joins[0].server.port, joins[1].server.port};
+    std::sort(joinedPorts.begin(), joinedPorts.end());
+    QList<QByteArray> expected = {QByteArray::number(first), QByteArray::number(second)};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(joinedPorts, expected);
+}
+
+void TestHistoryMainWindow::unwritableHistoryLeavesTheWindowWorking_data() {
+    QTest::addColumn<QString>("blocker");  // what stands in the history's way
+    QTest::addColumn<QString>("reason");   // as the status line tells it, the paths named
+    QTest::newRow("a file where the history folder goes")
+        << u"file"_s << u"Cannot make the folder FOLDER: File exists"_s;
+    QTest::newRow("a folder where the database goes")
+        << u"folder"_s << u"History (DATABASE): cannot open: unable to open database file"_s;
+    QTest::newRow("a history folder that cannot be written")
+        << u"read-only"_s << u"History (DATABASE): cannot open: unable to open database file"_s;
+}
+
+// A history that cannot be had is told once in the status line, with the reason; the window
+// refreshes as ever and nothing else is asked of the player.
+void TestHistoryMainWindow::unwritableHistoryLeavesTheWindowWorking() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+    const StateHome state;
+    if (blocker == u"file"_s) {
+        QFile file(state.Folder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (blocker == u"folder"_s) {
+        QVERIFY(QDir().mkpath(state.Database()));
+    } else {
+        if (::geteuid() == 0) {
+            QSKIP("root writes into a folder without write permission");
+        }
+        QVERIFY(QDir().mkpath(state.Folder()));
+        QVERIFY(QFile::setPermissions(state.Folder(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({Server("Still")}, &error), qPrintable(error));
+    MonitorFixture fx;
+    fx.historyPath = monitor::DefaultHistoryPath();
+    QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({Line(sim.GamePort(0))})));
+
+    monitor::TfrmMain& w = fx.Start();
+    w.OpenHistory();
+    QVERIFY(!w.History()->IsOpen());
+    QCOMPARE(
+        w.StatusText(),
+        u"History not kept: "_s +
+            reason.replace(u"FOLDER"_s, state.Folder()).replace(u"DATABASE"_s, state.Database()));
+
+    testsupport::ClickRow(w.ListView1(), 0);
+    QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({"P-Still"}), kWaitMs);
+    QCOMPARE(w.ListView1()->topLevelItem(0)->text(0), u"Still"_s);
+    QVERIFY2(!w.StatusText().contains(u"History"_s), qPrintable(w.StatusText()));
+    QCOMPARE(fx.prompter.shown.size(), 0);
+    QVERIFY(!QFileInfo(state.Database()).isFile());
+    QFile::setPermissions(state.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(TestHistoryMainWindow)
+#include "test_history_main_window.moc"
