@@ -12,12 +12,15 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
 #include "monitor/forms/find.h"
+#include "monitor/forms/friends.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/recording_program.h"
 #include "tools/simulator/game_server_simulator.h"
@@ -98,6 +101,7 @@ class TestHistoryMainWindow : public QObject {
 private Q_SLOTS:
     void opensAfterShowingAndKeepsWhatCameBefore();
     void refreshAndScanSampleEveryListedServer();
+    void watchRoundShowsInFriendsLastSeen();
     void joinShowsInRecentlyPlayed();
     void unwritableHistoryLeavesTheWindowWorking_data();
     void unwritableHistoryLeavesTheWindowWorking();
@@ -187,6 +191,54 @@ void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
     QCOMPARE(RowTooltip(w, 1), u"Never answered (in the history)"_s);
     QCOMPARE(RowTooltip(w, 2), u"Never answered (in the history)"_s);
     QVERIFY2(!w.StatusText().contains(u"History"_s), qPrintable(w.StatusText()));
+}
+
+// With a friend to look for, the watch's first round runs at the start, before the history is
+// open: it is written all the same, a sample of every listed server, and the Friends window
+// opened from the tray's menu tells where the friend was last seen.
+void TestHistoryMainWindow::watchRoundShowsInFriendsLastSeen() {
+    const StateHome state;
+    gamesim::GameServerSimulator sim;
+    QString error;
+    QVERIFY2(sim.StartOnFreePorts({Server("Live")}, &error), qPrintable(error));
+    const quint16 closed = ClosedGamePort();
+    QVERIFY(closed != 0);
+    MonitorFixture fx;
+    fx.historyPath = monitor::DefaultHistoryPath();
+    QVERIFY(fx.folder.Write("Vantor.ini",
+                            ServerSection({Line(sim.GamePort(0)), Line(closed)}) +
+                                "[Vantor.Friends]\r\nFriend01=p-live\r\nFriend02=Amy\r\n"));
+    QVERIFY(fx.folder.Write("HalcyraLauncher.ini", "[Launcher]\r\nMasterServers=127.0.0.1:1\r\n"));
+
+    monitor::TfrmMain& w = fx.Start();
+    QVERIFY(!w.History()->IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(w.History()->IsOpen() && !SamplesOf(w, sim.GamePort(0)).isEmpty() &&
+                                 !SamplesOf(w, closed).isEmpty(),
+                             kWaitMs);
+    QCOMPARE(SamplesOf(w, sim.GamePort(0)).size(), 1);
+    QVERIFY(SamplesOf(w, sim.GamePort(0))[0].isAnswered);
+    QCOMPARE(SamplesOf(w, closed).size(), 1);
+    QVERIFY(!SamplesOf(w, closed)[0].isAnswered);
+
+    QStringList tips;
+    QString below;
+    testsupport::WhenModal([&tips, &below](QWidget* modal) {
+        if (auto* friends = qobject_cast<monitor::TfrmFriends*>(modal)) {
+            for (int row = 0; row < friends->Names()->count(); ++row) {
+                tips << friends->Names()->item(row)->toolTip();
+            }
+            friends->Names()->setCurrentRow(0);
+            below = friends->LastSeen()->text();
+        }
+        modal->close();
+    });
+    testsupport::ModalGuard guard(15000);
+    QAction* open = w.PopupMenu1()->findChild<QAction*>("Friends1");
+    QVERIFY(open != nullptr);
+    open->trigger();
+    QVERIFY(!guard.Fired());
+    QCOMPARE(tips, QStringList({u"last seen on Live, just now"_s, u"not seen yet"_s}));
+    QCOMPARE(below, u"p-live: last seen on Live, just now"_s);
 }
 
 // Joins made through the main window, one before the history opened and one after, are listed
