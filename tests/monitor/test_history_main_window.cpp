@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +22,8 @@
 
 #include "monitor/forms/find.h"
 #include "monitor/forms/friends.h"
+#include "monitor/forms/history_chart_view.h"
+#include "monitor/forms/info.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/recording_program.h"
 #include "tools/simulator/game_server_simulator.h"
@@ -77,6 +80,13 @@ quint16 ClosedGamePort() {
     return port;
 }
 
+// Whether a "yyyy-MM-dd HH:mm" time as the windows show it (local time) is within a few minutes
+// of now.
+bool IsAboutNow(const QString& shown) {
+    const QDateTime time = QDateTime::fromString(shown, u"yyyy-MM-dd HH:mm"_s);
+    return time.isValid() && std::abs(time.secsTo(QDateTime::currentDateTime())) < 5 * 60;
+}
+
 // The tooltip the server list shows over a row.
 QString RowTooltip(monitor::TfrmMain& w, int row) {
     QWidget* viewport = w.ListView1()->viewport();
@@ -130,10 +140,9 @@ void TestHistoryMainWindow::opensAfterShowingAndKeepsWhatCameBefore() {
     QVERIFY(!QFileInfo::exists(state.Folder()));  // the start-up does not wait for it
     QTRY_VERIFY_WITH_TIMEOUT(w.History()->IsOpen(), kWaitMs);
     QVERIFY(QFileInfo(state.Database()).isFile());
-    QCOMPARE(QFileInfo(state.Folder()).permissions() &
-                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
-                   QFile::WriteOwner | QFile::ExeOwner),
-             QFile::Permissions());
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(state.Folder()).permissions() & others, QFile::Permissions());
 
     const QList<monitor::HistorySample> samples = SamplesOf(w, sim.GamePort(0));
     QCOMPARE(samples.size(), 1);
@@ -147,7 +156,8 @@ void TestHistoryMainWindow::opensAfterShowingAndKeepsWhatCameBefore() {
 }
 
 // A refresh gives its row "last answered"; a scan then takes one sample of every listed server,
-// answered or not: a silent server and a closed port count as not answered.
+// answered or not: a silent server and a closed port count as not answered. The information
+// window shows the same.
 void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
     const StateHome state;
     gamesim::GameServerSimulator sim;
@@ -170,8 +180,7 @@ void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
     QTest::mouseClick(w.ToolButton("btnScan1"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(w.ListView2(), 0), QStringList({"P-Live"}), kWaitMs);
     const QString answered = RowTooltip(w, 0);
-    QVERIFY2(answered.startsWith(u"Last answered just now ("_s) &&
-                 answered.contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)),
+    QVERIFY2(answered.startsWith(u"Last answered just now ("_s) && IsAboutNow(answered.mid(24, 16)),
              qPrintable(answered));
     QCOMPARE(SamplesOf(w, ports[0]).size(), 1);
     QVERIFY(SamplesOf(w, ports[1]).isEmpty());
@@ -191,6 +200,23 @@ void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
     QCOMPARE(RowTooltip(w, 1), u"Never answered (in the history)"_s);
     QCOMPARE(RowTooltip(w, 2), u"Never answered (in the history)"_s);
     QVERIFY2(!w.StatusText().contains(u"History"_s), qPrintable(w.StatusText()));
+
+    // The information window's panel reads the same history; its own query adds nothing.
+    testsupport::ClickRow(w.ListView1(), 0);
+    monitor::TfrmInfo* info = w.Dialogs().frmInfo();
+    QString panelLine;
+    testsupport::WhenModal([info, &panelLine](QWidget*) {
+        if (QTest::qWaitFor([info] { return info->IsDone(); }, kWaitMs) &&
+            info->History() != nullptr) {
+            panelLine = info->History()->LastAnswered()->text();
+        }
+        QTest::mouseClick(info->btnClose(), Qt::LeftButton);
+    });
+    testsupport::ModalGuard infoGuard(30000);
+    w.Dialogs().Information(w.SelectedIndex());
+    QVERIFY(!infoGuard.Fired());
+    QVERIFY2(panelLine.startsWith(u"Last answered just now ("_s), qPrintable(panelLine));
+    QCOMPARE(SamplesOf(w, ports[0]).size(), 2);
 }
 
 // With a friend to look for, the watch's first round runs at the start, before the history is
@@ -293,11 +319,9 @@ void TestHistoryMainWindow::joinShowsInRecentlyPlayed() {
     w.ToolButton("btnFind")->click();
     QVERIFY(!guard.Fired());
 
-    const QString joined =
-        u"last joined "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u' ';
     QCOMPARE(names.size(), 2);
     for (const QString& name : std::as_const(names)) {
-        QVERIFY2(name.startsWith(joined), qPrintable(name));
+        QVERIFY2(name.startsWith(u"last joined "_s) && IsAboutNow(name.mid(12)), qPrintable(name));
     }
     QVERIFY2(sourceLine.contains(u"joined through Vantor"_s), qPrintable(sourceLine));
     const QList<monitor::RecentJoin> joins = w.History()->Store().RecentJoins();
