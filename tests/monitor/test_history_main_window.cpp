@@ -43,7 +43,11 @@ public:
     StateHome() : m_before(qgetenv("XDG_STATE_HOME")) {
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
     }
-    ~StateHome() { qputenv("XDG_STATE_HOME", m_before); }
+    ~StateHome() {
+        qputenv("XDG_STATE_HOME", m_before);
+        // A folder a test made read-only goes with the rest.
+        QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     StateHome(const StateHome&) = delete;
     StateHome& operator=(const StateHome&) = delete;
 
@@ -384,7 +388,6 @@ void TestHistoryMainWindow::unwritableHistoryLeavesTheWindowWorking() {
     QVERIFY2(!w.StatusText().contains(u"History"_s), qPrintable(w.StatusText()));
     QCOMPARE(fx.prompter.shown.size(), 0);
     QVERIFY(!QFileInfo(state.Database()).isFile());
-    QFile::setPermissions(state.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(TestHistoryMainWindow)
