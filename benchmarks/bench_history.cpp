@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "monitor/history/history_chart.h"
 #include "monitor/history/history_store.h"
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     qint64 roundNs = 0;
     qint64 roundCpuNs = 0;
     int rounds = 0;
+    std::vector<qint64> roundTimes;
     for (qint64 t = minutesFromS; t < endS; t += 60) {
         clock.Set(t);
         const QList<monitor::HistoryObservation> round = Round(t);
@@ -110,13 +113,15 @@ int main(int argc, char** argv) {
         const qint64 cpuBefore = ThreadCpuNs();
         (void)store.AddRound(round);
         roundCpuNs += ThreadCpuNs() - cpuBefore;
-        roundNs += roundTimer.nsecsElapsed();
+        roundTimes.push_back(roundTimer.nsecsElapsed());
+        roundNs += roundTimes.back();
         ++rounds;
         if (t % 3600 == 0) {
             Maintain(store);
         }
     }
     Maintain(store);
+    const int folds = store.JournalFolds();
     store.Close();  // the journal folded into the file, as at the end of Vantor
     const double sizeMb = FileMb(path);
     (void)store.Open(path);
@@ -147,6 +152,12 @@ int main(int argc, char** argv) {
         "CPU %.3f ms)\n",
         kServers, double(roundNs) / 1e6 / rounds, kTargetRoundMs, rounds,
         double(roundCpuNs) / 1e6 / rounds);
+    std::sort(roundTimes.begin(), roundTimes.end());
+    std::printf(
+        "    (95th percentile %.3f ms, slowest %.3f ms; the journal was folded into the file "
+        "%d times over the simulated year, on a thread of its own, outside these times)\n",
+        double(roundTimes[roundTimes.size() * 95 / 100]) / 1e6, double(roundTimes.back()) / 1e6,
+        folds);
     std::printf(
         "  reading 7 days of one server     %7.3f ms   target <= %.0f ms   (and the 24 h, "
         "%d slots; CPU %.3f ms)\n",

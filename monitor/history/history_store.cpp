@@ -150,6 +150,7 @@ void HistoryStore::Close() {
     }
     m_statements.clear();
     m_serverIds.clear();
+    m_checkpointer.Stop();  // first: the last connection closed folds the journal and removes it
     if (m_db) {
         Lib().close_v2(m_db);
         m_db = nullptr;
@@ -252,6 +253,21 @@ platform::Result HistoryStore::OpenFile(const QString& path, bool* isDamaged) {
             Close();
             return migrated;
         }
+    }
+    if (m_isWritable && m_checkpointer.Start(path)) {
+        // Replaces the library's own folding at commit, which syncs the disk inside the write.
+        Lib().wal_hook(
+            m_db,
+            [](void* folder, sqlite3* db, const char* name, int pages) {
+                if (pages >= kHistoryFoldInWriterPages) {
+                    (void)Lib().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                  nullptr);
+                } else if (pages >= kHistoryFoldPages) {
+                    static_cast<HistoryCheckpointer*>(folder)->Request();
+                }
+                return SQLITE_OK;
+            },
+            &m_checkpointer);
     }
     return {};
 }

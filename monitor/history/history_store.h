@@ -19,6 +19,7 @@
 #include <QString>
 #include <optional>
 
+#include "monitor/history/history_checkpointer.h"
 #include "platform/clock.h"
 #include "platform/result.h"
 
@@ -30,6 +31,12 @@ namespace monitor {
 inline constexpr qint64 kSampleKeepS = 48 * 3600;
 inline constexpr qint64 kHourKeepS = 400 * 24 * 3600;
 inline constexpr int kHistoryBusyTimeoutMs = 5000;
+// The journal is folded into the file (on the checkpointer's thread) once it holds this many
+// pages of 4 KiB.
+inline constexpr int kHistoryFoldPages = 1000;
+// A writer faster than those folds (the journal cannot restart while it grows) folds it itself
+// at this size, so the journal stays bounded.
+inline constexpr int kHistoryFoldInWriterPages = 8 * kHistoryFoldPages;
 // The schema this build writes; a database of a later one is read, never written.
 inline constexpr int kHistorySchemaVersion = 1;
 
@@ -108,6 +115,8 @@ public:
     bool IsWritable() const { return m_db != nullptr && m_isWritable; }
     const QString& Path() const { return m_path; }
     void Close();
+    // How often the journal was folded into the file on the checkpointer's thread so far.
+    int JournalFolds() const { return m_checkpointer.Folds(); }
 
     // ---- writing; a failure (disk full, read-only) drops what it was given and says why
     // One round of queries: a sample per server and the players each listed, in one
@@ -165,6 +174,7 @@ private:
     QHash<QByteArray, KnownServer> m_serverIds;  // "address:port"; valid for m_generation
     qint64 m_generation = -1;
     sqlite3* m_db = nullptr;
+    HistoryCheckpointer m_checkpointer;
     bool m_isWritable = false;
     QString m_path;
     struct PendingRound {

@@ -60,7 +60,9 @@ Loaded Load() {
         Resolve(handle, "sqlite3_column_int64", l.column_int64, f) &
         Resolve(handle, "sqlite3_column_double", l.column_double, f) &
         Resolve(handle, "sqlite3_column_blob", l.column_blob, f) &
-        Resolve(handle, "sqlite3_column_bytes", l.column_bytes, f);
+        Resolve(handle, "sqlite3_column_bytes", l.column_bytes, f) &
+        Resolve(handle, "sqlite3_wal_hook", l.wal_hook, f) &
+        Resolve(handle, "sqlite3_wal_checkpoint_v2", l.wal_checkpoint_v2, f);
     loaded.isLoaded = all;
     return loaded;
 }

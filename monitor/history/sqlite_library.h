@@ -33,6 +33,8 @@ struct SqliteLibrary {
     decltype(&::sqlite3_column_double) column_double = nullptr;
     decltype(&::sqlite3_column_blob) column_blob = nullptr;
     decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
+    decltype(&::sqlite3_wal_hook) wal_hook = nullptr;
+    decltype(&::sqlite3_wal_checkpoint_v2) wal_checkpoint_v2 = nullptr;
 };
 
 // The library, loaded at the first call; null when it cannot be loaded, with the reason.

@@ -199,6 +199,44 @@ private Q_SLOTS:
         QCOMPARE(CountRows(m_path, "server"), kServers);
     }
 
+    // A round only appends to the journal; the journal is folded into the file on the
+    // checkpointer's own connection, with no upkeep step or further write asked for, and a
+    // writer faster than the folds (here: rounds with no pause at all) still keeps it bounded.
+    void journalIsFoldedOffTheWritersThread() {
+        HistoryStore store(m_clock);
+        QVERIFY(store.Open(m_path));
+        const QString journal = m_path + u"-wal"_s;
+        const qint64 sizeAtOpen = QFileInfo(m_path).size();
+        constexpr qint64 kFrameBytes = 4096 + 24;
+        int rounds = 0;
+        qint64 largestJournal = 0;
+        const auto writeRound = [&] {
+            QList<HistoryObservation> round;
+            for (int server = 0; server < 20; ++server) {
+                round.append(Observation(7000 + server, true, server % 5,
+                                         {"p" + QByteArray::number(rounds % 40)}));
+            }
+            m_clock.AdvanceMs(60'000);
+            ++rounds;
+            const bool isWritten = bool(store.AddRound(round));
+            largestJournal = std::max(largestJournal, QFileInfo(journal).size());
+            return isWritten;
+        };
+        while (QFileInfo(journal).size() < kHistoryFoldPages * kFrameBytes && rounds < 2000) {
+            QVERIFY(writeRound());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(store.JournalFolds() > 0, 10'000);
+        QVERIFY(QFileInfo(m_path).size() > sizeAtOpen);  // the pages reached the file itself
+        for (int i = 0; i < 1000; ++i) {
+            QVERIFY(writeRound());
+        }
+        QVERIFY2(largestJournal < 2 * kHistoryFoldInWriterPages * kFrameBytes,
+                 qPrintable(QString::number(largestJournal)));
+        store.Close();
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(CountRows(m_path, "sample"), qint64(rounds) * 20);
+    }
+
     void damagedFileIsMovedAsideAndANewOneWorks_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not a database") << QByteArray(5000, 'x');
