@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
 
 #include "monitor/forms/find.h"
 #include "monitor/forms/friends.h"
@@ -72,16 +74,19 @@ QByteArray Line(quint16 gamePort, const QByteArray& name = "Unknown") {
     return "127.0.0.1:" + QByteArray::number(gamePort) + ' ' + name;
 }
 
-// A game port in the list's range whose query port nobody listens at any more: a server ran
-// there and stopped, so queries meet a closed port.
-quint16 ClosedGamePort() {
+// Game ports in the list's range whose query ports nobody listens at any more: servers ran
+// there and stopped, so queries meet closed ports. Empty when none could be had.
+QList<quint16> ClosedGamePorts(int count) {
     gamesim::GameServerSimulator gone;
-    if (!gone.StartOnFreePorts({Server("Gone")})) {
-        return 0;
+    if (!gone.StartOnFreePorts(QList<gamesim::SimServer>(count, Server("Gone")))) {
+        return {};
     }
-    const quint16 port = gone.GamePort(0);
+    QList<quint16> ports;
+    for (int i = 0; i < count; ++i) {
+        ports.append(gone.GamePort(i));
+    }
     gone.Stop();
-    return port;
+    return ports;
 }
 
 // Whether a "yyyy-MM-dd HH:mm" time as the windows show it (local time) is within a few minutes
@@ -168,8 +173,9 @@ void TestHistoryMainWindow::refreshAndScanSampleEveryListedServer() {
     QString error;
     QVERIFY2(sim.StartOnFreePorts({Server("Live"), Server("Quiet", true)}, &error),
              qPrintable(error));
-    const quint16 closed = ClosedGamePort();
-    QVERIFY(closed != 0);
+    const QList<quint16> gone = ClosedGamePorts(1);
+    QVERIFY(!gone.isEmpty());
+    const quint16 closed = gone[0];
     const QList<quint16> ports = {sim.GamePort(0), sim.GamePort(1), closed};
     MonitorFixture fx;
     fx.historyPath = monitor::DefaultHistoryPath();
@@ -231,8 +237,9 @@ void TestHistoryMainWindow::watchRoundShowsInFriendsLastSeen() {
     gamesim::GameServerSimulator sim;
     QString error;
     QVERIFY2(sim.StartOnFreePorts({Server("Live")}, &error), qPrintable(error));
-    const quint16 closed = ClosedGamePort();
-    QVERIFY(closed != 0);
+    const QList<quint16> gone = ClosedGamePorts(1);
+    QVERIFY(!gone.isEmpty());
+    const quint16 closed = gone[0];
     MonitorFixture fx;
     fx.historyPath = monitor::DefaultHistoryPath();
     QVERIFY(fx.folder.Write("Vantor.ini",
@@ -275,9 +282,10 @@ void TestHistoryMainWindow::watchRoundShowsInFriendsLastSeen() {
 // by Find Servers' "Recently played", each by the date of its last join while it does not answer.
 void TestHistoryMainWindow::joinShowsInRecentlyPlayed() {
     const StateHome state;
-    const quint16 first = ClosedGamePort();
-    const quint16 second = ClosedGamePort();
-    QVERIFY(first != 0 && second != 0 && first != second);
+    const QList<quint16> gone = ClosedGamePorts(2);
+    QVERIFY(gone.size() == 2);
+    const quint16 first = gone[0];
+    const quint16 second = gone[1];
     MonitorFixture fx;
     fx.historyPath = monitor::DefaultHistoryPath();
     QVERIFY(fx.folder.Write("Vantor.ini", ServerSection({Line(first), Line(second)})));
