@@ -1,7 +1,7 @@
 // The history as the player gets it from the main window: kept at $XDG_STATE_HOME/vantor/ (a
-// temporary folder here), opened a moment after the window shows, filled by refreshes, scans and
-// joins against simulated servers on 127.0.0.1, and read back by the list's tooltips and Find
-// Servers' "Recently played".
+// temporary folder here), opened a moment after the window shows, filled by refreshes, scans,
+// watch rounds and joins against simulated servers on 127.0.0.1, and read back by the list's
+// tooltips, the information and Friends windows and Find Servers' "Recently played".
 
 #include <unistd.h>
 #include <QCheckBox>
