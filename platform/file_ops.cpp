@@ -358,9 +358,13 @@ Result MakeFolders(const QString& path) {
             return made;
         }
     }
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
-        return Result::Failure(u"Cannot make the folder %1: %2"_s.arg(
-            path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+        const int error = errno;
+        // Made meanwhile by another process is made; a file of that name is in the way.
+        if (error != EEXIST || !QFileInfo(path).isDir()) {
+            return Result::Failure(u"Cannot make the folder %1: %2"_s.arg(
+                path, QString::fromLocal8Bit(std::strerror(error))));
+        }
     }
     return {};
 }

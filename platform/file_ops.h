@@ -68,7 +68,7 @@ QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& names
 Result MoveFile(const QString& source, const QString& target);
 
 // Makes a folder and the folders above it that are missing, those made readable by the owner
-// only (0700); fails saying why. An existing folder counts as made.
+// only (0700); fails saying why. An existing folder counts as made; a file of its name does not.
 Result MakeFolders(const QString& path);
 
 // The folder for the programs' own state kept between runs: $XDG_STATE_HOME/<program>, or

@@ -19,13 +19,18 @@ void HistoryKeeper::Open(const QString& path) {
     }
     if (!opened) {
         m_held.clear();
+        m_heldJoins.clear();
         Told(opened);
         return;
     }
-    // The held rounds keep their order; their time is the time they are written.
+    // The held rounds and joins keep their order; their time is the time they are written.
     const QList<QList<HistoryObservation>> held = std::exchange(m_held, {});
     for (const QList<HistoryObservation>& round : held) {
         Record(round);
+    }
+    const QList<HistoryServer> heldJoins = std::exchange(m_heldJoins, {});
+    for (const HistoryServer& server : heldJoins) {
+        RecordJoin(server);
     }
     m_upkeep->SetInterval(kBusyUpkeepMs);
     m_upkeep->SetEnabled(true);
@@ -46,6 +51,13 @@ void HistoryKeeper::Record(const QList<HistoryObservation>& round) {
 }
 
 void HistoryKeeper::RecordJoin(const HistoryServer& server) {
+    if (!m_isOpened) {
+        if (m_heldJoins.size() >= kHeldRounds) {
+            m_heldJoins.removeFirst();
+        }
+        m_heldJoins.append(server);
+        return;
+    }
     if (m_store.IsWritable()) {
         Told(m_store.AddJoin(server));
     }
@@ -53,6 +65,7 @@ void HistoryKeeper::RecordJoin(const HistoryServer& server) {
 
 platform::Result HistoryKeeper::Forget() {
     m_held.clear();
+    m_heldJoins.clear();
     return m_store.Forget();
 }
 

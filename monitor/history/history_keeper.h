@@ -1,7 +1,7 @@
 #pragma once
 // The history as a running program keeps it: the store opened when the program is ready for it
-// (rounds before that are held), its upkeep in small steps on a timer, and a failure to write
-// told once in the status line (then the samples are dropped until a write works again).
+// (rounds and joins before that are held), its upkeep in small steps on a timer, and a failure to
+// write told once in the status line (then the samples are dropped until a write works again).
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,7 @@ namespace monitor {
 // Upkeep pace: a step every kBusyUpkeepMs while there is work, then every kIdleUpkeepMs.
 inline constexpr int kBusyUpkeepMs = 250;
 inline constexpr int kIdleUpkeepMs = 10 * 60 * 1000;
-// Rounds held before the store is open; older ones go first beyond this.
+// Rounds (and joins) held before the store is open; older ones go first beyond this.
 inline constexpr int kHeldRounds = 200;
 
 class HistoryKeeper {
@@ -34,7 +34,7 @@ public:
         m_onNotice = std::move(onNotice);
     }
 
-    // Opens the store and writes the rounds held; a failure is told in the status line.
+    // Opens the store and writes the rounds and joins held; a failure is told in the status line.
     void Open(const QString& path);
     bool IsOpen() const { return m_store.IsOpen(); }
 
@@ -55,6 +55,7 @@ private:
     std::function<void(const QString&)> m_onStatus;
     std::function<void(const QString&)> m_onNotice;
     QList<QList<HistoryObservation>> m_held;
+    QList<HistoryServer> m_heldJoins;
     bool m_isOpened = false;  // Open was called (the store may still have failed)
     bool m_hasToldFailure = false;
 };

@@ -283,17 +283,21 @@ private Q_SLOTS:
         QVERIFY(store.RecentJoins().isEmpty());
     }
 
-    // The keeper holds the rounds made before the window showed and writes them at opening; a
-    // history that cannot be kept is told once in the status line.
+    // The keeper holds the rounds and joins made before the window showed and writes them at
+    // opening; a history that cannot be kept is told once in the status line.
     void keeperHoldsRoundsUntilOpenAndTellsAFailureOnce() {
         QStringList lines;
         HistoryKeeper keeper(m_clock, std::make_unique<testsupport::ManualTimer>());
         keeper.SetStatusHandler([&](const QString& line) { lines << line; });
         keeper.Record({Observation(7000, true, 1)});
+        keeper.RecordJoin({"127.0.0.1", "7001", "Joined Early"});
         keeper.Record({Observation(7000, false, 0)});
         keeper.Open(m_path);
         QCOMPARE(keeper.Store().Samples(*keeper.Store().FindServer("127.0.0.1", "7000"), 0).size(),
                  2);
+        const QList<RecentJoin> joins = keeper.Store().RecentJoins();
+        QCOMPARE(joins.size(), 1);
+        QCOMPARE(joins[0].server.port, QByteArray("7001"));
         QVERIFY(lines.isEmpty());
 
         QFile blocker(m_dir.filePath(u"not-a-folder"_s));

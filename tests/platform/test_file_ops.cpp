@@ -63,6 +63,29 @@ private Q_SLOTS:
         QVERIFY2(written.Message().contains("no/such/f.bin"), qPrintable(written.Message()));
     }
 
+    // Missing folders are made, the owner's alone; an existing folder counts as made, a file of
+    // the name is in the way and fails, saying so.
+    void makeFoldersMakesMissingOnesOnly() {
+        const QString deep = m_dir.filePath("state/vantor");
+        QVERIFY(MakeFolders(deep));
+        QVERIFY(QFileInfo(deep).isDir());
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(deep) & others, QFileDevice::Permissions());
+        QVERIFY(MakeFolders(deep));
+
+        const QString blocked = m_dir.filePath("blocked");
+        QVERIFY(WriteWholeFile(blocked, "a file"));
+        for (const QString& path : {blocked, QString(blocked + "/below")}) {
+            const Result made = MakeFolders(path);
+            QVERIFY(!made);
+            QVERIFY2(made.Message().startsWith("Cannot make the folder " + blocked + ": "),
+                     qPrintable(made.Message()));
+        }
+        QCOMPARE(testsupport::FileBytes(blocked, "<missing>"), QByteArray("a file"));
+    }
+
     void readIsBounded_data() {
         QTest::addColumn<qint64>("maxBytes");
         QTest::addColumn<bool>("readable");

@@ -32,15 +32,20 @@ public:
     GameFolder folder;
     RecordingPrompter prompter;
     std::function<bool()> notificationArea;  // null: the platform's answer
+    QString historyPath;                     // empty: no history kept
 
-    // Creates the main window on folder.System() (FormCreate runs) and shows it.
-    monitor::TfrmMain& Start() {
+    // Creates the main window on folder.System() (FormCreate runs) and shows it, unless told not
+    // to (the window then does what it does before it first shows).
+    monitor::TfrmMain& Start(bool shows = true) {
         monitor::MonitorServices services;
         services.monitorFolder = folder.System();
         services.prompter = &prompter;
         services.notificationArea = notificationArea;
+        services.historyPath = historyPath;
         m_window = std::make_unique<monitor::TfrmMain>(std::move(services));
-        m_window->show();
+        if (shows) {
+            m_window->show();
+        }
         return *m_window;
     }
     monitor::TfrmMain& Window() { return *m_window; }
