@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 #include "monitor/history/sqlite_library.h"
 #include "platform/file_ops.h"
@@ -260,8 +262,15 @@ platform::Result HistoryStore::OpenFile(const QString& path, bool* isDamaged) {
             m_db,
             [](void* folder, sqlite3* db, const char* name, int pages) {
                 if (pages >= kHistoryFoldInWriterPages) {
-                    (void)Lib().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                                  nullptr);
+                    // The checkpointer may be folding right now (the fold's lock is busy): its
+                    // fold ends soon, so the writer waits for it a bounded while.
+                    for (int attempt = 0; attempt < kHistoryFoldWaits; ++attempt) {
+                        if (Lib().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                    nullptr) != SQLITE_BUSY) {
+                            break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
                 } else if (pages >= kHistoryFoldPages) {
                     static_cast<HistoryCheckpointer*>(folder)->Request();
                 }

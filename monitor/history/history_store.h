@@ -37,6 +37,8 @@ inline constexpr int kHistoryFoldPages = 1000;
 // A writer faster than those folds (the journal cannot restart while it grows) folds it itself
 // at this size, so the journal stays bounded.
 inline constexpr int kHistoryFoldInWriterPages = 8 * kHistoryFoldPages;
+// How often (2 ms apart) that writer tries while the checkpointer's fold holds the fold's lock.
+inline constexpr int kHistoryFoldWaits = 250;
 // The schema this build writes; a database of a later one is read, never written.
 inline constexpr int kHistorySchemaVersion = 1;
 
