@@ -38,7 +38,6 @@ void DesktopNotices::Settle() {
         return;
     }
     m_isSettled = true;
-    connect(m_tray.Icon(), &QSystemTrayIcon::messageClicked, this, &DesktopNotices::MessageClicked);
     if (m_makeDesktop) {
         m_desktop = std::exchange(m_makeDesktop, nullptr)();
     }
@@ -97,6 +96,11 @@ void DesktopNotices::ShowNotice(const ServerNotice& notice) {
 void DesktopNotices::ShowInFallback(const ServerNotice& notice) {
     if (m_tray.HasNotificationArea()) {
         m_trayServer = notice.serverKey;
+        if (!m_isTrayClickTaken) {
+            m_isTrayClickTaken = true;
+            connect(m_tray.Icon(), &QSystemTrayIcon::messageClicked, this,
+                    &DesktopNotices::MessageClicked);
+        }
         m_tray.Icon()->show();
         m_tray.Icon()->showMessage(u"Vantor"_s, notice.summary, QSystemTrayIcon::Information,
                                    kTrayMessageShownMs);

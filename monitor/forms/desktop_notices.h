@@ -47,8 +47,8 @@ public:
         Settle();
         return m_desktop.get();
     }
-    // Once the window is on screen: the notification service is asked what it offers (D-Bus
-    // round trips), the tray's message clicks are taken. Before any notice at the latest.
+    // At the first notice: the client of the notification service is made and the service
+    // asked what it offers (D-Bus round trips). Nothing of it is made before a notice needs it.
     void Settle();
 
     // A click on the tray's message: the server of the last message there is shown.
@@ -67,6 +67,7 @@ private:
     DesktopMaker m_makeDesktop;
     std::unique_ptr<platform::DesktopNotifications> m_desktop;
     bool m_isSettled = false;
+    bool m_isTrayClickTaken = false;  // the tray's message clicks are taken (first tray message)
     std::function<void(int)> m_showRow;
     QHash<QString, ServerNotice> m_sent;  // the last notice sent per server, by key
     QString m_lastMessage;

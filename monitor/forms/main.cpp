@@ -373,14 +373,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_isSettleScheduled) {
         m_isSettleScheduled = true;
-        // The notification area and the desktop's notification service are asked over D-Bus;
-        // the window shows first.
-        platform::AfterFirstPaint(*this, [this] {
-            m_tray->Settle();
-            if (m_notices != nullptr) {
-                m_notices->Settle();
-            }
-        });
+        // The notification area is asked over D-Bus: the window shows first. (The desktop's
+        // notification service is asked at the first notice.)
+        platform::AfterFirstPaint(*this, [this] { m_tray->Settle(); });
     }
     if (m_history && !m_isHistoryScheduled) {
         m_isHistoryScheduled = true;

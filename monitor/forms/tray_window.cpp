@@ -19,16 +19,13 @@ TrayWindow::TrayWindow(QMainWindow& window, std::function<bool()> notificationAr
       m_notificationArea(notificationArea ? std::move(notificationArea) : [] {
           return QSystemTrayIcon::isSystemTrayAvailable();
       }) {
-    m_menu = new QMenu(&window);
-    m_menu->setObjectName("PopupMenu1");
-    QAction* restore = m_menu->addAction("Restore");
-    restore->setObjectName("Restore1");
+    // The menu itself is made with the icon (or when asked for): a window without a
+    // notification area never needs it. Its items are kept until then.
+    QAction* restore = AddAction("Restore", "Restore1");
     connect(restore, &QAction::triggered, this, [this] { RestoreFromTray(); });
-    QAction* close = m_menu->addAction("Close");
-    close->setObjectName("Close1");
+    QAction* close = AddAction("Close", "Close1");
     connect(close, &QAction::triggered, this, [quit = std::move(quit)] { quit(); });
-    QAction* cancel = m_menu->addAction("Cancel");
-    cancel->setObjectName("Cancel1");  // the menu just closes
+    AddAction("Cancel", "Cancel1");  // the menu just closes
 
     // The icon and the probe of the notification area (D-Bus round trips on most desktops) wait
     // until the window is on screen: Settle(), or the first use of the icon.
@@ -46,7 +43,7 @@ QSystemTrayIcon* TrayWindow::Icon() {
         m_icon = new QSystemTrayIcon(m_window.windowIcon(), &m_window);
         m_icon->setObjectName("TrayIcon1");
         m_icon->setToolTip("Vantor - DblClick to Restore");
-        m_icon->setContextMenu(m_menu);
+        m_icon->setContextMenu(Menu());
         connect(
             m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -122,12 +119,32 @@ void TrayWindow::HideIcon() {
     }
 }
 
+QAction* TrayWindow::AddAction(const QString& text, const char* objectName) {
+    auto* action = new QAction(text, m_menu != nullptr ? static_cast<QObject*>(m_menu) : this);
+    action->setObjectName(objectName);
+    m_actions.append(action);
+    if (m_menu != nullptr) {
+        m_menu->addAction(action);
+    }
+    return action;
+}
+
 void TrayWindow::AddMenuAction(const QString& text, const char* objectName,
                                std::function<void()> run) {
-    auto* action = new QAction(text, m_menu);
-    action->setObjectName(objectName);
+    QAction* action = AddAction(text, objectName);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    m_menu->addAction(action);
+}
+
+QMenu* TrayWindow::Menu() {
+    if (m_menu == nullptr) {
+        m_menu = new QMenu(&m_window);
+        m_menu->setObjectName("PopupMenu1");
+        for (QAction* action : std::as_const(m_actions)) {
+            action->setParent(m_menu);  // the menu's own items from now on
+            m_menu->addAction(action);
+        }
+    }
+    return m_menu;
 }
 
 }  // namespace monitor

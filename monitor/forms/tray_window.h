@@ -5,11 +5,13 @@
 // the icon menu's "Restore" brings it back. Without one it keeps its taskbar button and minimises
 // as usual.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
 
+class QAction;
 class QMainWindow;
 class QMenu;
 class QSystemTrayIcon;
@@ -36,16 +38,20 @@ public:
     // Once the window is on screen: the notification area is probed, the icon shown there and
     // the taskbar entry set, and the look for a later notification area begins.
     void Settle();
-    QMenu* Menu() const { return m_menu; }
+    // The icon's menu, made at its first use.
+    QMenu* Menu();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAction* AddAction(const QString& text, const char* objectName);
+
     QMainWindow& m_window;
     std::function<bool()> m_notificationArea;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
+    QList<QAction*> m_actions;  // the menu's items, in order (its children once it is made)
     QTimer m_areaPoll;
     bool m_isSettled = false;  // looks for a notification area that starts after Vantor
 };
