@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
     std::vector<Saving> savings{
         {"notification area probe and icon, now after the window shows",
          {"floor+", floorPath, {QStringLiteral("--with-tray-probe")}, {}}},
-        {"session bus connection (desktop notices), now after the window shows",
+        {"session bus client of the desktop notices, now made at the first notice",
          {"floor+", floorPath, {QStringLiteral("--with-session-bus")}, {}}},
         {"image reader's plugin list (PNG pictures read by libpng)",
          {"floor+", floorPath, {QStringLiteral("--with-image-reader")}, {}}},
