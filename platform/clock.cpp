@@ -24,6 +24,9 @@ class QtTimer final : public Timer {
 public:
     QtTimer() {
         m_timer.setSingleShot(false);
+        // Time-outs and paces end when they say: the toolkit's default timer may fire up to 5 %
+        // of its interval late (50 ms of a 1 s time-out) to save wake-ups.
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (m_onFire) {
                 m_onFire();
