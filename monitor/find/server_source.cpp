@@ -98,6 +98,9 @@ QStringList RecentSource::Lines() const {
     if (m_joins.isEmpty()) {
         return {u"No server joined through Vantor in the history yet."_s};
     }
+    if (m_joins.size() == 1) {
+        return {u"1 server joined through Vantor."_s};
+    }
     return {u"%1 servers joined through Vantor, the latest first."_s.arg(m_joins.size())};
 }
 

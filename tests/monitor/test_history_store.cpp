@@ -174,6 +174,11 @@ private Q_SLOTS:
         QVERIFY2(found[0].description.startsWith(u"last joined "_s + day),
                  qPrintable(found[0].description));
         QCOMPARE(found[1].address, "10.0.0.1");
+        QCOMPARE(source.Lines(),
+                 QStringList{u"2 servers joined through Vantor, the latest first."_s});
+        RecentSource one(store.RecentJoins().mid(0, 1));
+        RunSource(one);
+        QCOMPARE(one.Lines(), QStringList{u"1 server joined through Vantor."_s});
         RecentSource none({});
         RunSource(none);
         QVERIFY(none.Candidates().isEmpty());
