@@ -69,13 +69,15 @@ void HistoryCheckpointer::Run(const QByteArray& path) {
         }
         m_isRequested = false;
         lock.unlock();
-        if (db != nullptr) {
-            // Passive: folds what no reader still needs, never waits; a failure (a full disk,
-            // a folder made read-only) leaves the journal as it is for the next request.
-            (void)lib.wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        }
+        // Passive: folds what no reader still needs, never waits; a failure (a full disk, a
+        // folder made read-only, the writer folding) leaves the journal for the next request.
+        const bool isFolded =
+            db != nullptr && lib.wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                   nullptr) == SQLITE_OK;
         lock.lock();
-        ++m_folds;
+        if (isFolded) {
+            ++m_folds;
+        }
     }
     lock.unlock();
     if (db != nullptr) {
