@@ -30,6 +30,6 @@ int Run(const platform::ProgramOptions& options) {
 int main(int argc, char** argv) {
     return platform::RunProgram(argc, argv,
                                 {QStringLiteral("Halcyra"), QStringLiteral("5.2"),
-                                 QStringLiteral("Halcyra, the Kestrava launcher.")},
+                                 QStringLiteral("Halcyra, the Kestrava launcher."), QString()},
                                 Run);
 }

@@ -35,8 +35,9 @@ int Run(const platform::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return platform::RunProgram(argc, argv,
-                                {QStringLiteral("Vantor"), QStringLiteral("1.3"),
-                                 QStringLiteral("Vantor, the game-server monitor.")},
-                                Run);
+    return platform::RunProgram(
+        argc, argv,
+        {QStringLiteral("Vantor"), QStringLiteral("1.3"),
+         QStringLiteral("Vantor, the game-server monitor."), QStringLiteral(":/monitor/icons")},
+        Run);
 }

@@ -2,10 +2,14 @@
 
 #include <png.h>
 
+#include <QDir>
+#include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "platform/file_ops.h"
@@ -88,9 +92,132 @@ QImage ReadPng(const QString& path) {
     return picture;
 }
 
+QImage ReadPictureFileNow(const QString& path);
+
+// The pictures read ahead, by path. A path is Reading while the thread decodes it, Read when
+// its picture waits to be taken, and Claimed when a reader came first and read it itself.
+class ReadAheadStore {
+public:
+    static ReadAheadStore& Instance() {
+        static ReadAheadStore store;
+        return store;
+    }
+
+    void Begin() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_entries.clear();
+    }
+
+    void End() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = false;
+            // A picture being read stays until the thread is done with it; the rest go now.
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                it = it->state == State::Reading ? std::next(it) : m_entries.erase(it);
+            }
+        }
+        m_changed.notify_all();
+    }
+
+    // On the thread: whether path is still to be read, and if so it is marked as being read.
+    bool StartReading(const QString& path) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_open || m_entries.contains(path)) {
+            return false;
+        }
+        m_entries.insert(path, Entry{State::Reading, {}});
+        return true;
+    }
+
+    void Finish(const QString& path, QImage picture) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_open) {
+                m_entries[path] = Entry{State::Read, std::move(picture)};
+            } else {
+                m_entries.remove(path);
+            }
+        }
+        m_changed.notify_all();
+    }
+
+    // For a reader: the picture read ahead, or nothing when the reader must read it itself.
+    std::optional<QImage> Take(const QString& path) {
+        std::unique_lock lock(m_mutex);
+        if (!m_open) {
+            return std::nullopt;
+        }
+        m_changed.wait(lock, [&] {
+            const auto it = m_entries.constFind(path);
+            return !m_open || it == m_entries.cend() || it->state != State::Reading;
+        });
+        const auto it = m_entries.find(path);
+        if (!m_open || it == m_entries.end()) {
+            if (m_open) {
+                m_entries.insert(path, Entry{State::Claimed, {}});
+            }
+            return std::nullopt;
+        }
+        if (it->state == State::Claimed) {
+            return std::nullopt;
+        }
+        QImage picture = std::move(it->picture);
+        it->state = State::Claimed;
+        it->picture = QImage();
+        return picture;
+    }
+
+private:
+    enum class State { Reading, Read, Claimed };
+    struct Entry {
+        State state;
+        QImage picture;
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    QHash<QString, Entry> m_entries;
+};
+
 }  // namespace
 
+void BeginPictureReadAhead() {
+    ReadAheadStore::Instance().Begin();
+}
+
+void ReadPicturesAhead(const QString& folder) {
+    ReadAheadStore& store = ReadAheadStore::Instance();
+    const QDir dir(folder);
+    // Listed without name filters: the toolkit matches those with regular expressions, and the
+    // start would page in that library for two suffixes.
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const bool isPicture = name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
+                               name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+        if (isPicture && store.StartReading(path)) {
+            store.Finish(path, ReadPictureFileNow(path));
+        }
+    }
+}
+
+void EndPictureReadAhead() {
+    ReadAheadStore::Instance().End();
+}
+
 QImage ReadPictureFile(const QString& path) {
+    if (std::optional<QImage> readAhead = ReadAheadStore::Instance().Take(path)) {
+        return *std::move(readAhead);
+    }
+    return ReadPictureFileNow(path);
+}
+
+namespace {
+
+QImage ReadPictureFileNow(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QByteArray suffix = dot < 0 ? QByteArray() : path.sliced(dot + 1).toLower().toLatin1();
     if (suffix == "png") {
@@ -105,6 +232,8 @@ QImage ReadPictureFile(const QString& path) {
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
+
+}  // namespace
 
 QIcon IconFromPictureFiles(const QStringList& paths) {
     QIcon icon;

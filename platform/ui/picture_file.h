@@ -20,4 +20,13 @@ QIcon IconFromPictureFiles(const QStringList& paths);
 // made with a widget and rarely shown, so a start that never shows them reads nothing.
 QIcon IconFromPictureFilesWhenShown(const QStringList& paths);
 
+// Pictures read ahead on another thread at start (see start_warm_up.h). Between Begin and End,
+// ReadPicturesAhead (on that thread) reads every .png and .bmp file of a folder, and
+// ReadPictureFile takes each picture once: at once when it is read, after it when it is being
+// read, and reads it itself when the thread has not come to it yet (the thread then skips it).
+// End drops the pictures nobody took; after it every read is a plain read again.
+void BeginPictureReadAhead();
+void ReadPicturesAhead(const QString& folder);
+void EndPictureReadAhead();
+
 }  // namespace platform

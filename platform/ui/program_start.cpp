@@ -6,14 +6,15 @@
 #include <QWidget>
 
 #include "platform/ui/application_setup.h"
-#include "platform/ui/font_warm_up.h"
 #include "platform/ui/message_box_prompter.h"
+#include "platform/ui/picture_file.h"
+#include "platform/ui/start_warm_up.h"
 
 namespace platform {
 
 namespace {
 
-int RunWithApplication(QApplication& app, FontWarmUp& fonts, const ProgramIdentity& identity,
+int RunWithApplication(QApplication& app, const ProgramIdentity& identity,
                        const std::function<int(const ProgramOptions&)>& body) {
     SetUpApplication(identity.name, identity.version);
     int exitCode = 0;
@@ -22,7 +23,6 @@ int RunWithApplication(QApplication& app, FontWarmUp& fonts, const ProgramIdenti
     if (!options) {
         return exitCode;
     }
-    fonts.Wait();
     return body(*options);
 }
 
@@ -62,19 +62,22 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
     if (AsksHelpOrVersion(argc, argv)) {
         return RunCommandLineOnly(argc, argv, identity);
     }
-    // Started first, so the font configuration is read while Qt connects to the display.
-    FontWarmUp fonts;
+    // Started first, so its work is done while Qt connects to the display.
+    StartWarmUp warmUp(identity.pictureFolder);
     QApplication app(argc, argv);
-    const int exitCode = RunWithApplication(app, fonts, identity, body);
+    warmUp.ApplicationMade();
+    const int exitCode = RunWithApplication(app, identity, body);
     // Also after an early end (--help, a second instance): the application's end takes the
-    // font configuration down, so the reading must be over before it.
-    fonts.Wait();
+    // fonts down, so the work must be over before it.
+    warmUp.Wait();
+    EndPictureReadAhead();
     return exitCode;
 }
 
 int ShowAndRun(QWidget& mainWindow, MessageBoxPrompter& prompter) {
     prompter.SetOwner(&mainWindow);
     mainWindow.show();
+    EndPictureReadAhead();
     return QApplication::exec();
 }
 

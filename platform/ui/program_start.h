@@ -1,7 +1,7 @@
 #pragma once
-// The start both programs' main share: the font configuration read ahead while the toolkit
-// connects to the display, the application named, the command line read, and the end in the
-// right order on every way out.
+// The start both programs' main share: the fonts and the window's pictures read ahead while the
+// toolkit connects to the display (start_warm_up.h), the application named, the command line
+// read, and the end in the right order on every way out.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -17,20 +17,22 @@ namespace platform {
 class MessageBoxPrompter;
 
 struct ProgramIdentity {
-    QString name;         // the application name ("Vantor")
-    QString version;      // for --version
-    QString description;  // the first line of --help
+    QString name;           // the application name ("Vantor")
+    QString version;        // for --version
+    QString description;    // the first line of --help
+    QString pictureFolder;  // the pictures the main window shows, read ahead (none when empty)
 };
 
 // Runs a program from main: --help, --version and a usage error end here with their exit code;
-// otherwise body runs with the options, once the fonts are read (it builds the windows and
-// runs the event loop), and its result is the exit code. The reading of the fonts is over
-// before the application object goes, whichever way body ends.
+// otherwise body runs with the options (it builds the windows and runs the event loop), and
+// its result is the exit code. The work read ahead is over before the application object goes,
+// whichever way body ends.
 int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
                const std::function<int(const ProgramOptions&)>& body);
 
 // The end of body: shows the main window with the program's messages standing over it and runs
-// the event loop until the application quits; gives its exit code.
+// the event loop until the application quits; gives its exit code. Pictures read ahead that the
+// window has not taken by then are dropped.
 int ShowAndRun(QWidget& mainWindow, MessageBoxPrompter& prompter);
 
 // The same, and the application quits once the window sends ended (after the handler that sent

@@ -1,9 +1,11 @@
 // Pictures read from files: PNG through the PNG library, with its colours and alpha as the
-// toolkit's own reader gives them, and nothing from a damaged or oversized file.
+// toolkit's own reader gives them, and nothing from a damaged or oversized file; pictures read
+// ahead on another thread at start, each taken once and never stale.
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 #include "platform/file_ops.h"
 #include "platform/ui/picture_file.h"
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void pngReadAsTheToolkitReadsIt();
     void badFilesGiveNoPicture_data();
     void badFilesGiveNoPicture();
+    void picturesReadAheadAreTakenOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -85,6 +88,47 @@ void TestPictureFile::badFilesGiveNoPicture() {
     const QString path = m_dir.filePath(name);
     QVERIFY(platform::WriteWholeFile(path, bytes));
     QVERIFY(platform::ReadPictureFile(path).isNull());
+}
+
+void TestPictureFile::picturesReadAheadAreTakenOnce() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    std::vector<QImage> written;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        written.push_back(Sample(5 + i, 4 + i));
+        paths.push_back(folder.filePath(QStringLiteral("icon%1.png").arg(i)));
+        QVERIFY(written.back().save(paths.back(), "PNG"));
+    }
+    QVERIFY(
+        platform::WriteWholeFile(folder.filePath(QStringLiteral("notes.txt")), "not a picture"));
+    const auto same = [](const QImage& read, const QImage& expected) {
+        return read.convertToFormat(QImage::Format_ARGB32) == expected;
+    };
+
+    // The window reads its pictures while the thread is still reading them, in another order:
+    // each comes once and whole, whoever read it.
+    platform::BeginPictureReadAhead();
+    std::thread ahead([&] { platform::ReadPicturesAhead(folder.path()); });
+    for (int i = 5; i >= 0; --i) {
+        QVERIFY2(same(platform::ReadPictureFile(paths[i]), written[i]), qPrintable(paths[i]));
+    }
+    ahead.join();
+    // Taken once: a second read is a plain read of the file as it is now.
+    const QImage changed = Sample(3, 3);
+    QVERIFY(changed.save(paths[0], "PNG"));
+    QVERIFY(same(platform::ReadPictureFile(paths[0]), changed));
+    platform::EndPictureReadAhead();
+
+    // A reader that comes before the thread reads the picture itself, without waiting, and the
+    // thread leaves it; the pictures nobody took go at the end.
+    platform::BeginPictureReadAhead();
+    QVERIFY(same(platform::ReadPictureFile(paths[1]), written[1]));
+    platform::ReadPicturesAhead(folder.path());
+    QVERIFY(same(platform::ReadPictureFile(paths[1]), written[1]));
+    platform::EndPictureReadAhead();
+    QVERIFY(written[2].save(paths[3], "PNG"));
+    QVERIFY(same(platform::ReadPictureFile(paths[3]), written[2]));
 }
 
 QTEST_MAIN(TestPictureFile)
