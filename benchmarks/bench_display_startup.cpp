@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -76,20 +77,16 @@ double ResidentMb(pid_t pid) {
     return -1;
 }
 
-// Time on a processor of all the process's threads, from the scheduler's figures (nanoseconds):
-// unlike the wall time it does not grow when other programs keep the machine busy.
+// Time on a processor of all the process's threads, those that already ended too, from the
+// process's processor clock (nanoseconds): unlike the wall time it does not grow when other
+// programs keep the machine busy.
 double CpuMs(pid_t pid) {
-    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    double total = 0;
-    bool any = false;
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly)) {
-            total += stat.read(64).split(' ').value(0).toDouble() / 1e6;
-            any = true;
-        }
+    clockid_t clock = 0;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+        return -1;
     }
-    return any ? total : -1;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 // The X connection, watching every window mapped on the root window.

@@ -8,6 +8,7 @@
 
 #include "launcher/forms/main.h"
 #include "launcher/forms/main_look.h"
+#include "platform/ui/start_warm_up.h"
 
 namespace launcher {
 
@@ -123,7 +124,11 @@ void TfrmMain::BuildControls() {
 void TfrmMain::BuildLaunchControls() {
     using namespace look;
     QWidget* c = m_client;
-    m_image1 = MakePicture(c, "Image1", {0, 0, 300, 415}, MainBackground(QSize(300, 415)));
+    m_image1 = MakePicture(c, "Image1", {0, 0, 300, 415});
+    // Painted on the start's second thread while the rest of the window is built.
+    m_image1->SetPictureOnFirstPaint([background = platform::PaintAtStart([] {
+                                          return MainBackground(QSize(300, 415));
+                                      })] { return QPixmap::fromImage(background.get()); });
     Wire(m_image1, [this] { BackgroundReset(); }, {});
     auto* image10 = MakePicture(c, "Image10", {116, 102, 70, 31});
     image10->setToolTip(QStringLiteral("Launch Kestrava"));

@@ -206,9 +206,9 @@ QColor LabelColour(const QLabel* label) {
 
 namespace look {
 
-QPixmap MainBackground(QSize size) {
-    QPixmap pixmap(size);
-    QPainter painter(&pixmap);
+QImage MainBackground(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect all(QPoint(0, 0), size);
     FillGround(painter, all);
@@ -245,7 +245,8 @@ QPixmap MainBackground(QSize size) {
     painter.setPen(QColor(0, 100, 104));
     painter.drawText(QRect(20, 380, 160, 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Beta 5.2"));
-    return pixmap;
+    painter.end();
+    return picture;
 }
 
 QPixmap LaunchButton(QSize size, bool pressed) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -75,7 +76,9 @@ QColor LabelColour(const QLabel* label);
 
 namespace look {
 
-QPixmap MainBackground(QSize size);
+// The main window's background; an image, not a pixmap, so the start can paint it off the main
+// thread (PaintAtStart).
+QImage MainBackground(QSize size);
 QPixmap LaunchButton(QSize size, bool pressed);
 // The small picture buttons and their pressed look; withArrow = false for a plain plate that a
 // label sits on (the mode switch).

@@ -77,7 +77,7 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
 int ShowAndRun(QWidget& mainWindow, MessageBoxPrompter& prompter) {
     prompter.SetOwner(&mainWindow);
     mainWindow.show();
-    EndPictureReadAhead();
+    StartShown();
     return QApplication::exec();
 }
 
