@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/file_ops.h"
 
@@ -146,26 +147,24 @@ public:
     // For a reader: the picture read ahead, or nothing when the reader must read it itself.
     std::optional<QImage> Take(const QString& path) {
         std::unique_lock lock(m_mutex);
-        if (!m_open) {
-            return std::nullopt;
-        }
         m_changed.wait(lock, [&] {
             const auto it = m_entries.constFind(path);
             return !m_open || it == m_entries.cend() || it->state != State::Reading;
         });
+        if (!m_open) {
+            return std::nullopt;
+        }
         const auto it = m_entries.find(path);
-        if (!m_open || it == m_entries.end()) {
-            if (m_open) {
-                m_entries.insert(path, Entry{State::Claimed, {}});
-            }
+        if (it == m_entries.end()) {
+            // The thread has not come to it: the reader reads it, and the thread leaves it.
+            m_entries.insert(path, Entry{State::Claimed, {}});
             return std::nullopt;
         }
-        if (it->state == State::Claimed) {
+        if (it->state != State::Read) {
             return std::nullopt;
         }
-        QImage picture = std::move(it->picture);
         it->state = State::Claimed;
-        it->picture = QImage();
+        QImage picture = std::exchange(it->picture, QImage());
         return picture;
     }
 

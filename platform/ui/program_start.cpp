@@ -7,7 +7,6 @@
 
 #include "platform/ui/application_setup.h"
 #include "platform/ui/message_box_prompter.h"
-#include "platform/ui/picture_file.h"
 #include "platform/ui/start_warm_up.h"
 
 namespace platform {
@@ -70,7 +69,6 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
     // Also after an early end (--help, a second instance): the application's end takes the
     // fonts down, so the work must be over before it.
     warmUp.Wait();
-    EndPictureReadAhead();
     return exitCode;
 }
 

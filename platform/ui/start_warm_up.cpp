@@ -121,6 +121,7 @@ void StartWarmUp::Wait() {
     }
     StartWarmUp* self = this;
     g_current.compare_exchange_strong(self, nullptr);
+    EndPictureReadAhead();
 }
 
 }  // namespace platform

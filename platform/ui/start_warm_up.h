@@ -12,7 +12,7 @@
 //  - Made before QApplication; ApplicationMade() right after it; Wait() on every way out
 //    before the QApplication is destroyed (an early end too: --help, a second instance), as
 //    the application's end takes the fonts down. Without ApplicationMade(), Wait() skips the
-//    third step.
+//    third step. Wait() also drops the pictures read ahead, on an early end too.
 //  - The destructor waits too.
 //  - The start is over when the main window shows (StartShown): the pictures the window has
 //    not taken are dropped (they are the files of one folder, a resource folder of the
