@@ -36,6 +36,11 @@ void StartWarmUp::Run(const QString& pictureFolder) {
     // time reads its own and drops it, so there is no race to lose.
     static_cast<void>(FcInit());
 #endif
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fontsConfigured = true;
+    }
+    m_changed.notify_all();
     if (!pictureFolder.isEmpty()) {
         ReadPicturesAhead(pictureFolder);
     }
@@ -98,13 +103,16 @@ std::shared_future<QImage> PaintAtStart(std::function<QImage()> paint) {
 }
 
 void StartWarmUp::ApplicationMade() {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_application == Application::Coming) {
-            m_application = Application::Made;
-        }
+    std::unique_lock lock(m_mutex);
+    if (m_application == Application::Coming) {
+        m_application = Application::Made;
     }
+    lock.unlock();
     m_changed.notify_all();
+    // On a loaded machine the thread may still be reading the font configuration; the
+    // toolkit's first font would then read a second one. Waiting costs less than that.
+    lock.lock();
+    m_changed.wait(lock, [this] { return m_fontsConfigured; });
 }
 
 void StartWarmUp::Wait() {

@@ -14,6 +14,9 @@
 //    the application's end takes the fonts down. Without ApplicationMade(), Wait() skips the
 //    third step. Wait() also drops the pictures read ahead, on an early end too.
 //  - The destructor waits too.
+//  - ApplicationMade() returns once the font configuration is read (almost always long
+//    before): the toolkit's first font would otherwise make the library read a second one
+//    beside the thread's, and drop one of them.
 //  - The start is over when the main window shows (StartShown): the pictures the window has
 //    not taken are dropped (they are the files of one folder, a resource folder of the
 //    program), and the thread ends once the paintings queued so far are done.
@@ -42,9 +45,6 @@ public:
 
 private:
     friend std::shared_future<QImage> PaintAtStart(std::function<QImage()> paint);
-
-    // The main window has shown: the start is over (see the contract above).
-    void StartShown();
     friend void StartShown();
     enum class Application { Coming, Made, NotComing };
 
@@ -59,6 +59,7 @@ private:
     Application m_application = Application::Coming;
     std::deque<std::packaged_task<QImage()>> m_paintings;
     bool m_ending = false;
+    bool m_fontsConfigured = false;
     std::thread m_thread;
 };
 
